@@ -1,0 +1,35 @@
+#pragma once
+// A failure inside a handler: a description and a number, as the program's message boxes
+// show them ("... Number=53"). Handlers catch these; they never cross subsystem boundaries.
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+class Failure : public std::runtime_error {
+public:
+    explicit Failure(const std::string& description, int number = 5)
+        : std::runtime_error(description), number_(number) {}
+    const char* Description() const noexcept { return what(); }
+    int Number() const noexcept { return number_; }
+
+private:
+    int number_;
+};
+
+// Common failure numbers, with the descriptions the program shows for them.
+namespace failures {
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kFileAlreadyOpen = 55;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kDeviceUnavailable = 68;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kPathFileAccess = 75;
+inline constexpr int kPathNotFound = 76;
+} // namespace failures
+
+// Builds a Failure from errno after a failed system call on path.
+Failure FailureFromErrno(int err, const std::string& path);
+
+} // namespace platform

@@ -1,0 +1,166 @@
+#include "platform/forms/EventLoop.h"
+
+#include "platform/forms/Controls.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace platform {
+
+EventLoop& EventLoop::Instance() {
+    static EventLoop loop;
+    return loop;
+}
+
+std::int64_t EventLoop::NowMs() const {
+    if (virtual_) {
+        return virtualNow_;
+    }
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void EventLoop::UseVirtualClock() {
+    virtual_ = true;
+    virtualNow_ = 0;
+    for (auto& e : timers_) {
+        e.due = e.timer->Interval();
+    }
+}
+
+void EventLoop::UseRealClock() {
+    virtual_ = false;
+    const auto now = NowMs();
+    for (auto& e : timers_) {
+        e.due = now + e.timer->Interval();
+    }
+}
+
+EventLoop::Entry* EventLoop::Find(Timer& t) {
+    for (auto& e : timers_) {
+        if (e.timer == &t) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+void EventLoop::TimerStateChanged(Timer& timer) {
+    const bool running = timer.Enabled() && timer.Interval() > 0 && timer.Live();
+    Entry* e = Find(timer);
+    if (running) {
+        const std::int64_t due = NowMs() + timer.Interval();
+        if (e != nullptr) {
+            e->due = due;
+        } else {
+            timers_.push_back({&timer, due});
+        }
+    } else if (e != nullptr) {
+        TimerGone(timer);
+        return;
+    }
+    if (backend_ != nullptr) {
+        backend_->TimersChanged();
+    }
+}
+
+void EventLoop::TimerGone(Timer& timer) {
+    std::erase_if(timers_, [&](const Entry& e) { return e.timer == &timer; });
+    if (backend_ != nullptr) {
+        backend_->TimersChanged();
+    }
+}
+
+bool EventLoop::FireOneDue(std::int64_t upTo) {
+    Entry* next = nullptr;
+    for (auto& e : timers_) {
+        if (e.due <= upTo && (next == nullptr || e.due < next->due)) {
+            next = &e;
+        }
+    }
+    if (next == nullptr) {
+        return false;
+    }
+    Timer* timer = next->timer;
+    if (virtual_ && next->due > virtualNow_) {
+        virtualNow_ = next->due;
+    }
+    // The next tick counts from this one; a handler that runs long does not pile up ticks.
+    next->due = NowMs() + timer->Interval();
+    timer->FireTick();
+    return true;
+}
+
+void EventLoop::Advance(std::int64_t ms) {
+    const std::int64_t target = virtualNow_ + ms;
+    RunPosted();
+    while (FireOneDue(target)) {
+        RunPosted();
+    }
+    virtualNow_ = std::max(virtualNow_, target);
+    RunPosted();
+}
+
+void EventLoop::Post(std::function<void()> event) {
+    posted_.push_back(std::move(event));
+    if (backend_ != nullptr) {
+        backend_->PostedEvent();
+    }
+}
+
+void EventLoop::RunPosted() {
+    // Events posted while these run wait for the next turn.
+    auto batch = std::move(posted_);
+    posted_.clear();
+    for (auto& ev : batch) {
+        ev();
+    }
+}
+
+std::int64_t EventLoop::RunDue() {
+    RunPosted();
+    // Each timer fires at most once per turn, so a 1 ms timer cannot starve the loop.
+    std::vector<Timer*> due;
+    const auto now = NowMs();
+    for (auto& e : timers_) {
+        if (e.due <= now) {
+            due.push_back(e.timer);
+        }
+    }
+    for (Timer* t : due) {
+        Entry* e = Find(*t);
+        if (e == nullptr || e->due > NowMs()) {
+            continue; // stopped or restarted by an earlier tick of this turn
+        }
+        e->due = NowMs() + t->Interval();
+        t->FireTick();
+    }
+    return MsUntilNextTick();
+}
+
+std::int64_t EventLoop::MsUntilNextTick() const {
+    if (timers_.empty()) {
+        return -1;
+    }
+    std::int64_t best = timers_.front().due;
+    for (const auto& e : timers_) {
+        best = std::min(best, e.due);
+    }
+    return std::max<std::int64_t>(0, best - NowMs());
+}
+
+void EventLoop::DoEvents() {
+    if (backend_ != nullptr && !virtual_) {
+        backend_->ProcessEvents();
+        return;
+    }
+    RunDue();
+}
+
+void EventLoop::Reset() {
+    timers_.clear();
+    posted_.clear();
+    virtualNow_ = 0;
+}
+
+} // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+// The one-thread message loop: timers, posted events and DoEvents.
+//
+// Time comes from a clock: the real one (steady clock) or a virtual one for tests, where
+// Advance(ms) moves time forward and fires every due tick in order. A front end (Qt) drives
+// the same loop on the real clock by calling RunDue() when the next tick is due.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+class Timer;
+
+class EventLoop {
+public:
+    // Front end hooks: how DoEvents lets the window system run, and how to learn that the
+    // set of timers changed (so the front end can re-arm its wake-up).
+    struct Backend {
+        virtual ~Backend() = default;
+        virtual void ProcessEvents() = 0;
+        virtual void TimersChanged() {}
+        virtual void PostedEvent() {}
+    };
+
+    static EventLoop& Instance();
+
+    std::int64_t NowMs() const;
+    bool IsVirtual() const { return virtual_; }
+    // Switch to a virtual clock that starts at 0 and moves only through Advance.
+    void UseVirtualClock();
+    void UseRealClock();
+    // Moves the virtual clock by ms, firing due timer ticks in time order.
+    void Advance(std::int64_t ms);
+
+    // Runs posted events and due timer ticks once; with a front end, also its events.
+    void DoEvents();
+    // Runs what is due now (posted events, then timer ticks). Returns ms until the next tick
+    // (-1 when no timer is running).
+    std::int64_t RunDue();
+    std::int64_t MsUntilNextTick() const;
+
+    // Queue an event to run on the loop's next turn (never inside the caller).
+    void Post(std::function<void()> event);
+    bool HasPosted() const { return !posted_.empty(); }
+    void RunPosted();
+
+    void SetBackend(Backend* backend) { backend_ = backend; }
+    Backend* GetBackend() const { return backend_; }
+
+    // Timer bookkeeping (called by Timer).
+    void TimerStateChanged(Timer& timer);
+    void TimerGone(Timer& timer);
+
+    // Forget every timer and posted event (between tests).
+    void Reset();
+
+private:
+    struct Entry {
+        Timer* timer;
+        std::int64_t due;
+    };
+    EventLoop() = default;
+    Entry* Find(Timer& t);
+    bool FireOneDue(std::int64_t upTo);
+
+    bool virtual_ = false;
+    std::int64_t virtualNow_ = 0;
+    std::vector<Entry> timers_;
+    std::deque<std::function<void()>> posted_;
+    Backend* backend_ = nullptr;
+};
+
+inline EventLoop& Loop() { return EventLoop::Instance(); }
+// Lets the message loop handle pending events once (the program's DoEvents).
+inline void DoEvents() { Loop().DoEvents(); }
+
+} // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+// All file access of the program goes through here. Paths are the program's own: a drive
+// and a colon followed by backslash-separated names ("e:\notes\Lyrics\x.txt") resolve
+// through the drive map, each existing component matched ignoring letter case as the
+// iPod's FAT file system does. A path without a drive is taken as a native path.
+//
+// Failures throw platform::Failure with a description and a number.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform::fs {
+
+// The native path of a program path. A drive that is not mapped throws Failure (68).
+std::filesystem::path Resolve(std::string_view path);
+
+// True when a regular file can be opened for reading (false on any failure).
+bool FileExists(std::string_view path);
+bool FolderExists(std::string_view path);
+// Makes one folder (its parent must exist). Throws when it cannot.
+void MakeFolder(std::string_view path);
+void DeleteFile(std::string_view path);
+// Gives a file a new name, replacing a file of that name, in one step.
+void RenameFile(std::string_view from, std::string_view to);
+std::int64_t FileLength(std::string_view path);
+std::string ReadFile(std::string_view path);
+
+// Writes bytes to a new file beside path, flushes and syncs it, then lets it take path's
+// name in one rename: a crash or a full disk leaves the old file (or none) whole, never a
+// half-written one. The new file is removed when anything fails.
+void WriteFileAtomically(std::string_view path, std::string_view bytes);
+// Same for a native path.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Syncs a folder's entry list (after a rename into it).
+void SyncFolder(const std::filesystem::path& folder);
+
+// A plain binary file handle on a file descriptor, closed on destruction.
+class File {
+public:
+    enum class Mode {
+        Read,        // existing file, reading
+        ReadWrite,   // existing file, reading and writing
+        CreateEmpty, // created, or emptied when it exists; writing
+    };
+    File() = default;
+    File(std::string_view path, Mode mode); // throws Failure
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    std::int64_t Length() const;
+    void Seek(std::int64_t offset);
+    std::int64_t Position() const;
+    // Reads up to size bytes; fewer at the end of the file.
+    std::size_t Read(void* buffer, std::size_t size);
+    // Reads exactly size bytes at offset (throws at the end of the file).
+    void ReadAt(std::int64_t offset, void* buffer, std::size_t size);
+    // Writes all bytes (throws on a short write: disk full, device gone).
+    void Write(const void* data, std::size_t size);
+    void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+    void Truncate(std::int64_t length);
+    void Sync();
+    void Close(); // throws when the close reports a write failure
+    const std::filesystem::path& NativePath() const { return path_; }
+
+private:
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
+
+} // namespace platform::fs

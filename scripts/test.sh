@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything with warnings as errors and runs the whole test suite, then the fuzz
+# targets (60 s each over their seed corpus) and one smoke run of each benchmark.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build -DORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$jobs"
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" --timeout 300)
+
+if [ "${ORVANE_SKIP_FUZZ:-0}" != 1 ] && ls fuzz/*.cpp >/dev/null 2>&1; then
+  bash scripts/fuzz.sh "${ORVANE_FUZZ_SECONDS:-60}"
+fi
+if [ "${ORVANE_SKIP_BENCH:-0}" != 1 ]; then
+  for b in build/bench/*; do
+    [ -x "$b" ] || continue
+    echo "== $(basename "$b")"
+    "$b" --smoke
+  done
+fi

@@ -1,0 +1,101 @@
+#include "support/FormsTest.h"
+
+#include "platform/App.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/EventLoop.h"
+#include "platform/forms/Form.h"
+
+using namespace platform;
+
+namespace {
+class TickForm : public Form {
+public:
+    TickForm() : Form("TickForm") {
+        fast.Tick = [this] { ticks.push_back("fast@" + std::to_string(Loop().NowMs())); };
+        slow.Tick = [this] {
+            ticks.push_back("slow@" + std::to_string(Loop().NowMs()));
+            if (boxOnSlow) {
+                slow.SetEnabled(false);
+                MsgBox("open", MsgButtons::OK, MsgIcon::Information);
+            }
+        };
+    }
+    Timer fast{*this, "fast", 100, true};
+    Timer slow{*this, "slow", 250, true};
+    TextBox box{*this, "box"};
+    std::vector<std::string> ticks;
+    bool boxOnSlow = false;
+    int loads = 0;
+    int unloads = 0;
+
+protected:
+    void Form_Load() override { ++loads; }
+    void Form_Unload(int&) override { ++unloads; }
+};
+using TickFormInstance = FormInstance<TickForm>;
+
+class EventLoopTest : public testsupport::FormsTest {
+protected:
+    void TearDown() override {
+        TickFormInstance::Reset();
+        FormsTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(EventLoopTest, advance_firesTicksInTimeOrder) {
+    auto& f = TickFormInstance::Get();
+    Loop().Advance(500);
+    EXPECT_EQ(f.ticks, (std::vector<std::string>{"fast@100", "fast@200", "slow@250", "fast@300",
+                                                  "fast@400", "fast@500", "slow@500"}));
+}
+
+TEST_F(EventLoopTest, timersTickWhileModalBoxIsOpen) {
+    auto& f = TickFormInstance::Get();
+    f.boxOnSlow = true;
+    dialogs.Then(MsgResult::OK, 1000);
+    Loop().Advance(250);
+    EXPECT_EQ(dialogs.Count(), 1u);
+    // fast kept ticking for the second the box was open; slow stopped itself before it.
+    EXPECT_EQ(std::count_if(f.ticks.begin(), f.ticks.end(),
+                            [](const std::string& t) { return t.rfind("fast", 0) == 0; }),
+              12);
+}
+
+TEST_F(EventLoopTest, unload_stopsTimersAndNextTouchLoadsFreshInstance) {
+    auto* first = &TickFormInstance::Get();
+    EXPECT_EQ(first->loads, 1);
+    first->Unload();
+    EXPECT_EQ(first->unloads, 1);
+    EXPECT_FALSE(TickFormInstance::Exists());
+    Loop().Advance(1000); // retired form collected; no ticks from it
+    auto& second = TickFormInstance::Get();
+    EXPECT_EQ(second.loads, 1);
+    EXPECT_TRUE(second.ticks.empty());
+}
+
+TEST_F(EventLoopTest, textBoxChange_firesOnlyOnRealChange) {
+    auto& f = TickFormInstance::Get();
+    int changes = 0;
+    f.box.Change = [&] { ++changes; };
+    f.box.SetText("a");
+    f.box.SetText("a");
+    f.box.SetText("");
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(EventLoopTest, runSteps_skipsFailingStepsButNotEnd) {
+    std::vector<int> ran;
+    RunSteps({[&] { ran.push_back(1); }, [&] { throw std::runtime_error("x"); },
+              [&] { ran.push_back(3); }});
+    EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+    EXPECT_THROW(RunSteps({[] { End(); }}), ProgramEnded);
+}
+
+TEST_F(EventLoopTest, postedEvents_runOnNextTurnNotInsideCaller) {
+    std::vector<int> order;
+    Loop().Post([&] { order.push_back(2); });
+    order.push_back(1);
+    DoEvents();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
