@@ -93,11 +93,14 @@ bool EventLoop::FireOneDue(std::int64_t upTo) {
 
 void EventLoop::Advance(std::int64_t ms) {
     const std::int64_t target = virtualNow_ + ms;
+    RunPollers();
     RunPosted();
     while (FireOneDue(target)) {
+        RunPollers();
         RunPosted();
     }
     virtualNow_ = std::max(virtualNow_, target);
+    RunPollers();
     RunPosted();
 }
 
@@ -117,7 +120,38 @@ void EventLoop::RunPosted() {
     }
 }
 
+int EventLoop::AddPoller(std::function<void()> poller) {
+    const int id = nextPollerId_++;
+    pollers_.emplace_back(id, std::move(poller));
+    if (backend_ != nullptr) {
+        backend_->TimersChanged();
+    }
+    return id;
+}
+
+void EventLoop::RemovePoller(int id) {
+    std::erase_if(pollers_, [&](const auto& p) { return p.first == id; });
+}
+
+void EventLoop::RunPollers() {
+    // A poller may add or remove pollers while it runs.
+    std::vector<int> ids;
+    for (const auto& p : pollers_) {
+        ids.push_back(p.first);
+    }
+    for (const int id : ids) {
+        for (auto& p : pollers_) {
+            if (p.first == id) {
+                auto f = p.second;
+                f();
+                break;
+            }
+        }
+    }
+}
+
 std::int64_t EventLoop::RunDue() {
+    RunPollers();
     RunPosted();
     // Each timer fires at most once per turn, so a 1 ms timer cannot starve the loop.
     std::vector<Timer*> due;
@@ -159,6 +193,7 @@ void EventLoop::DoEvents() {
 
 void EventLoop::Reset() {
     timers_.clear();
+    pollers_.clear();
     posted_.clear();
     virtualNow_ = 0;
 }

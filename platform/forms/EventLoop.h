@@ -49,6 +49,15 @@ public:
     void SetBackend(Backend* backend) { backend_ = backend; }
     Backend* GetBackend() const { return backend_; }
 
+    // Pollers run on every turn of the loop before posted events (sockets of the link
+    // channel, for instance). A front end turns the loop at least every PollIntervalMs while
+    // any poller is registered.
+    int AddPoller(std::function<void()> poller);
+    void RemovePoller(int id);
+    bool HasPollers() const { return !pollers_.empty(); }
+    static constexpr int PollIntervalMs = 5;
+    void RunPollers();
+
     // Timer bookkeeping (called by Timer).
     void TimerStateChanged(Timer& timer);
     void TimerGone(Timer& timer);
@@ -70,6 +79,8 @@ private:
     std::vector<Entry> timers_;
     std::deque<std::function<void()>> posted_;
     Backend* backend_ = nullptr;
+    std::vector<std::pair<int, std::function<void()>>> pollers_;
+    int nextPollerId_ = 1;
 };
 
 inline EventLoop& Loop() { return EventLoop::Instance(); }
