@@ -1,0 +1,77 @@
+#pragma once
+// Rewrites a file through a copy beside it, so the file is never lost or left half-written.
+//
+// The copy (the file's path with a suffix appended, ".mp3" or ".new") is created empty; the
+// caller fills it with Write() and CopyRange()/AppendFile(), then calls Commit(), which
+// flushes and syncs the copy and lets it take the file's name in one rename (the folder is
+// synced after). Until then the file is untouched. A rewrite that is not committed (a failure,
+// an exception, the caller giving up) deletes the copy when the object goes away.
+//
+// Every failure throws platform::Failure; after one, Commit() refuses.
+#include "platform/fs/FileSystem.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tags {
+
+// Size of the blocks in which file contents are moved (one buffer of this size at most).
+inline constexpr std::int64_t kRewriteBlockSize = 2097152;
+
+class FileRewrite {
+public:
+    // Starts a rewrite of the file at path (a program path). Throws when the file is missing,
+    // read-only, or the copy path + copySuffix cannot be created.
+    FileRewrite(std::string_view path, std::string_view copySuffix);
+    ~FileRewrite();
+    FileRewrite(const FileRewrite&) = delete;
+    FileRewrite& operator=(const FileRewrite&) = delete;
+
+    // Appends bytes to the copy.
+    void Write(const void* data, std::size_t size);
+    void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+
+    // Appends length bytes of source, from offset on, in blocks of kRewriteBlockSize; the
+    // message loop runs once between two blocks (not after the last). Throws when source
+    // ends early.
+    void CopyRange(platform::fs::File& source, std::int64_t offset, std::int64_t length);
+    // Appends the whole content of the file at path (opened for reading and closed again).
+    void AppendFile(std::string_view path);
+
+    // Completes the copy (flush, sync, close) and lets it replace the file in one rename.
+    void Commit();
+    // Closes and deletes the copy now (also done by the destructor when not committed).
+    void Abandon() noexcept;
+
+    std::int64_t BytesWritten() const { return written_; }
+    bool Committed() const { return committed_; }
+    const std::string& CopyPath() const { return copyPath_; }
+
+    // Test seam: every copy made from now on fails (as a full disk) on the write that would
+    // take it beyond this many bytes. std::nullopt restores normal writes.
+    static void FailWritesAfterForTesting(std::optional<std::int64_t> bytes);
+
+private:
+    void Guard(bool ok);
+
+    std::string path_;
+    std::string copyPath_;
+    std::filesystem::path nativeFile_;
+    std::filesystem::path nativeCopy_;
+    platform::fs::File copy_;
+    std::vector<char> buffer_;
+    std::int64_t written_ = 0;
+    std::optional<std::int64_t> writeLimit_;
+    bool created_ = false;
+    bool failed_ = false;
+    bool committed_ = false;
+};
+
+// True when the file at path may be changed: it exists and is not read-only.
+bool FileIsWritable(std::string_view path);
+
+} // namespace tags
