@@ -6,6 +6,7 @@
 #include "platform/fs/Drives.h"
 
 #include <cctype>
+#include <filesystem>
 
 namespace platform {
 namespace {
@@ -14,11 +15,17 @@ TextLinkBackend*& LinkBackend() {
     return backend;
 }
 
-[[noreturn]] void InvalidIndex() { throw Failure("Invalid property array index", 381); }
-[[noreturn]] void InvalidValue() { throw Failure("Invalid property value", 380); }
+[[noreturn]] void InvalidIndex() {
+    throw Failure("Invalid property array index", 381);
+}
+[[noreturn]] void InvalidValue() {
+    throw Failure("Invalid property value", 380);
+}
 } // namespace
 
-void SetTextLinkBackend(TextLinkBackend* backend) { LinkBackend() = backend; }
+void SetTextLinkBackend(TextLinkBackend* backend) {
+    LinkBackend() = backend;
+}
 
 // ---- TextBox ----
 
@@ -78,7 +85,9 @@ void TextBox::LinkPoke() {
     LinkBackend()->Poke(*this);
 }
 
-void TextBox::LinkReceived(const std::string& text) { SetText(text); }
+void TextBox::LinkReceived(const std::string& text) {
+    SetText(text);
+}
 
 void TextBox::LinkClosed() {
     linkMode_ = 0;
@@ -197,7 +206,9 @@ void ListBox::SetText(const std::string& text) {
     }
 }
 
-void ListBox::SelectionChanged() { Fire(Click); }
+void ListBox::SelectionChanged() {
+    Fire(Click);
+}
 
 ComboBox::ComboBox(Form& owner, std::string name, int index)
     : ItemList(owner, ControlKind::ComboBox, std::move(name), index) {}
@@ -315,9 +326,7 @@ void ListView::UserToggleCheck(int index) {
 
 DriveListBox::DriveListBox(Form& owner, std::string name, int index)
     : Control(owner, ControlKind::DriveListBox, std::move(name), index) {
-    for (const auto& d : fs::ListDrives()) {
-        drives_.push_back(d.drive);
-    }
+    ReadDrives();
     // The current drive: c: where it is listed, else the first.
     listIndex_ = drives_.empty() ? -1 : 0;
     for (std::size_t i = 0; i < drives_.size(); ++i) {
@@ -358,17 +367,27 @@ void DriveListBox::SetListIndex(int index) {
     if (index == listIndex_) {
         return;
     }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folders_[static_cast<std::size_t>(index)], ec)) {
+        throw Failure("Device unavailable", failures::kDeviceUnavailable);
+    }
     listIndex_ = index;
     Changed();
     Fire(Change);
 }
 
-void DriveListBox::Refresh() {
-    const std::string current = Drive();
+void DriveListBox::ReadDrives() {
     drives_.clear();
+    folders_.clear();
     for (const auto& d : fs::ListDrives()) {
         drives_.push_back(d.drive);
+        folders_.push_back(d.folder.string());
     }
+}
+
+void DriveListBox::Refresh() {
+    const std::string current = Drive();
+    ReadDrives();
     listIndex_ = drives_.empty() ? -1 : 0;
     for (std::size_t i = 0; i < drives_.size(); ++i) {
         if (drives_[i] == current) {
@@ -387,9 +406,13 @@ Timer::Timer(Form& owner, std::string name, int intervalMs, bool enabled)
     : Control(owner, ControlKind::Timer, std::move(name)), interval_(intervalMs),
       timerEnabled_(enabled) {}
 
-Timer::~Timer() { Loop().TimerGone(*this); }
+Timer::~Timer() {
+    Loop().TimerGone(*this);
+}
 
-bool Timer::Live() const { return Owner().Loaded(); }
+bool Timer::Live() const {
+    return Owner().Loaded();
+}
 
 void Timer::SetInterval(int ms) {
     if (ms < 0) {
@@ -404,7 +427,9 @@ void Timer::SetEnabled(bool enabled) {
     Loop().TimerStateChanged(*this);
 }
 
-void Timer::FireTick() { Fire(Tick); }
+void Timer::FireTick() {
+    Fire(Tick);
+}
 
 // ---- WebBrowser ----
 

@@ -199,13 +199,17 @@ public:
     int ListCount() const { return static_cast<int>(drives_.size()); }
     std::string List(int index) const;
     int ListIndex() const { return listIndex_; }
-    void SetListIndex(int index); // throws Failure when out of range
+    // Throws Failure when out of range, or (68) when the drive's folder is not there now,
+    // as for a drive without a medium; the selection then stays.
+    void SetListIndex(int index);
     // Re-reads the system's drives, keeping the selection when its drive is still there.
     void Refresh();
     Handler Change;
 
 private:
+    void ReadDrives();
     std::vector<std::string> drives_;
+    std::vector<std::string> folders_;
     int listIndex_ = -1;
 };
 

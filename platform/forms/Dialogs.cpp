@@ -21,8 +21,12 @@ void KeepOpen(std::int64_t ms) {
 }
 } // namespace
 
-Dialogs& CurrentDialogs() { return Installed() != nullptr ? *Installed() : Fallback(); }
-void SetDialogs(Dialogs* dialogs) { Installed() = dialogs; }
+Dialogs& CurrentDialogs() {
+    return Installed() != nullptr ? *Installed() : Fallback();
+}
+void SetDialogs(Dialogs* dialogs) {
+    Installed() = dialogs;
+}
 
 MsgResult MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                  const std::string& title) {
@@ -32,8 +36,7 @@ MsgResult MsgBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
 
 std::string InputBox(const std::string& prompt, const std::string& title,
                      const std::string& defaultText) {
-    return CurrentDialogs().InputBox(
-        {prompt, title.empty() ? ProgramTitle() : title, defaultText});
+    return CurrentDialogs().InputBox({prompt, title.empty() ? ProgramTitle() : title, defaultText});
 }
 
 MsgResult DefaultAnswer(MsgButtons buttons) {
@@ -73,6 +76,9 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::Next() {
 
 MsgResult ScriptedDialogs::MessageBox(const MessageBoxRequest& request) {
     shown_.push_back(request);
+    if (onShow_) {
+        onShow_(request);
+    }
     const auto answer = Next();
     KeepOpen(answer ? answer->openForMs : defaultOpenFor_);
     return answer ? answer->result : DefaultAnswer(request.buttons);

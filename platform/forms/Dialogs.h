@@ -3,6 +3,7 @@
 // tests script the answers.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,10 @@ public:
 
     ScriptedDialogs& Then(MsgResult result, std::int64_t openForMs = 0);
     ScriptedDialogs& ThenInput(const std::string& input);
+    // Runs while each box is open, before it is answered (a test can change the world here).
+    void SetOnShow(std::function<void(const MessageBoxRequest&)> onShow) {
+        onShow_ = std::move(onShow);
+    }
     // Every unscripted box stays open this long (virtual time) before its default answer.
     void SetDefaultOpenFor(std::int64_t ms) { defaultOpenFor_ = ms; }
 
@@ -83,6 +88,7 @@ private:
     std::vector<InputBoxRequest> inputs_;
     std::deque<Answer> script_;
     std::int64_t defaultOpenFor_ = 0;
+    std::function<void(const MessageBoxRequest&)> onShow_;
 };
 
 } // namespace platform

@@ -83,8 +83,12 @@ private:
     int nextPollerId_ = 1;
 };
 
-inline EventLoop& Loop() { return EventLoop::Instance(); }
+inline EventLoop& Loop() {
+    return EventLoop::Instance();
+}
 // Lets the message loop handle pending events once (the program's DoEvents).
-inline void DoEvents() { Loop().DoEvents(); }
+inline void DoEvents() {
+    Loop().DoEvents();
+}
 
 } // namespace platform

@@ -24,7 +24,9 @@ void RetireForm(std::unique_ptr<Form> form) {
     Loop().Post([] { CollectRetiredForms(); });
 }
 
-void CollectRetiredForms() { Retired().clear(); }
+void CollectRetiredForms() {
+    Retired().clear();
+}
 
 Form::Form(std::string name) : name_(std::move(name)) {}
 
@@ -57,7 +59,9 @@ void Form::SetClientSize(int width, int height) {
     Notify([&](FormObserver& o) { o.FormChanged(*this); });
 }
 
-void Form::SetWidth(int width) { SetClientSize(width, height_); }
+void Form::SetWidth(int width) {
+    SetClientSize(width, height_);
+}
 
 void Form::SetBackColor(Color c) {
     backColor_ = c;

@@ -65,8 +65,7 @@ protected:
     virtual void Form_Unload(int& /*cancel*/) {}
 
 private:
-    template <class T>
-    friend class FormInstance;
+    template <class T> friend class FormInstance;
     std::function<void()> dropInstance_;
     std::string name_;
     std::string caption_;
@@ -88,8 +87,7 @@ void RetireForm(std::unique_ptr<Form> form);
 void CollectRetiredForms();
 
 // The one global instance of a window class.
-template <class T>
-class FormInstance {
+template <class T> class FormInstance {
 public:
     // Creates and loads the window on first touch.
     static T& Get() {
