@@ -134,6 +134,8 @@ public:
     virtual void FormShown(Form& form, bool modal) = 0;
     virtual void FormHidden(Form& form) = 0;
     virtual void FormUnloading(Form& form) = 0;
+    // The form object itself is going (after unloading, or dropped without it between tests).
+    virtual void FormDestroyed(Form& /*form*/) {}
 };
 
 void SetFormObserver(FormObserver* observer);

@@ -30,7 +30,9 @@ void CollectRetiredForms() {
 
 Form::Form(std::string name) : name_(std::move(name)) {}
 
-Form::~Form() = default;
+Form::~Form() {
+    Notify([&](FormObserver& o) { o.FormDestroyed(*this); });
+}
 
 void Form::Register(Control* control) {
     controls_.push_back(control);
