@@ -25,6 +25,12 @@ function(orvane_test_folder area)
   add_executable(${exe} ${srcs})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${exe} PRIVATE ${ARG_LINKS} orvane_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  # Integration tests start the stand-in service as a real program.
+  foreach(program orvane-standin)
+    if(TARGET ${program})
+      add_dependencies(${exe} ${program})
+    endif()
+  endforeach()
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ORVANE_BIN_DIR=${PROJECT_BINARY_DIR};ORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
