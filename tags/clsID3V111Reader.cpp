@@ -1,0 +1,81 @@
+#include "tags/clsID3V111Reader.h"
+
+#include "platform/fs/FileSystem.h"
+#include "platform/text/CodePage.h"
+#include "tags/GenreNames.h"
+#include "tags/clsID3V111TagRecord.h"
+
+#include <exception>
+
+namespace tags {
+
+clsID3V111Reader::clsID3V111Reader() : genreNames_(BuildGenreNames()) {}
+
+bool clsID3V111Reader::FileExists(const std::string& path) {
+    return platform::fs::FileExists(path);
+}
+
+std::string clsID3V111Reader::TrimAtNull(const std::string& text) {
+    return text.substr(0, text.find('\0'));
+}
+
+std::string clsID3V111Reader::GetGenreName(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= genreNames_.size()) {
+        return {};
+    }
+    return genreNames_[static_cast<std::size_t>(index)];
+}
+
+void clsID3V111Reader::ClearFields() {
+    songTitle_.clear();
+    artist_.clear();
+    album_.clear();
+    year_.clear();
+    comment_.clear();
+    genre_.clear();
+    track_ = 0;
+}
+
+void clsID3V111Reader::ReadID3V111Tag(const std::string& strFileName, bool bolDetermineTagPresent) {
+    if (!FileExists(strFileName)) {
+        return;
+    }
+    std::string block(id3v111::kBlockLength, '\0');
+    try {
+        platform::fs::File file(strFileName, platform::fs::File::Mode::Read);
+        const auto length = file.Length();
+        if (length < static_cast<std::int64_t>(id3v111::kBlockLength)) {
+            tagPresent_ = false;
+            return;
+        }
+        file.ReadAt(length - static_cast<std::int64_t>(id3v111::kBlockLength), block.data(),
+                    block.size());
+        file.Close();
+    } catch (const std::exception&) {
+        tagPresent_ = false;
+        return;
+    }
+
+    ClearFields();
+    if (!id3v111::IsBlock(block)) {
+        tagPresent_ = false;
+        return;
+    }
+    if (bolDetermineTagPresent) {
+        tagPresent_ = true;
+        return;
+    }
+    const auto text = [&block](id3v111::Field f) {
+        return platform::text::FromAnsi(TrimAtNull(block.substr(f.offset, f.length)));
+    };
+    songTitle_ = text(id3v111::kTitle);
+    artist_ = text(id3v111::kArtist);
+    album_ = text(id3v111::kAlbum);
+    year_ = text(id3v111::kYear);
+    comment_ = text(id3v111::kComment);
+    track_ = static_cast<std::uint8_t>(block[id3v111::kTrackOffset]);
+    genre_ = GetGenreName(static_cast<std::uint8_t>(block[id3v111::kGenreOffset]));
+    tagPresent_ = true;
+}
+
+} // namespace tags
