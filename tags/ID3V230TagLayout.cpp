@@ -1,0 +1,211 @@
+#include "tags/ID3V230TagLayout.h"
+
+#include <algorithm>
+
+namespace tags {
+namespace {
+
+std::string BytesOf(const std::array<std::uint8_t, 4>& b) {
+    std::string s;
+    for (const auto v : b) {
+        s += static_cast<char>(v);
+    }
+    return s;
+}
+
+std::uint8_t ByteAt(std::string_view s, std::size_t i) {
+    return static_cast<std::uint8_t>(s[i]);
+}
+
+std::uint32_t SizeOf(std::size_t n) {
+    return static_cast<std::uint32_t>(n);
+}
+
+constexpr std::array<std::string_view, 20> kPictureTypeNames = {"32x32 icon",
+                                                                "other icon",
+                                                                "front cover",
+                                                                "back cover",
+                                                                "leaflet page",
+                                                                "media",
+                                                                "lead performer",
+                                                                "artist",
+                                                                "conductor",
+                                                                "band",
+                                                                "composer",
+                                                                "lyricist",
+                                                                "recording location",
+                                                                "during recording",
+                                                                "during performance",
+                                                                "movie capture",
+                                                                "a bright colored fish",
+                                                                "illustration",
+                                                                "band logo",
+                                                                "publisher logo"};
+
+} // namespace
+
+FrameSizeRule ID3V230TagLayout::SizeRuleOf(std::string_view id) {
+    static constexpr std::array<std::string_view, 14> kSynchsafe = {
+        "TIT2", "TPE1", "TALB", "TYER", "TRCK", "TCON", "COMM",
+        "TCOM", "TOPE", "TLAN", "TIT3", "TCOP", "TENC", "WXXX"};
+    static constexpr std::array<std::string_view, 3> kPlain = {"USLT", "SYLT", "APIC"};
+    if (std::find(kSynchsafe.begin(), kSynchsafe.end(), id) != kSynchsafe.end()) {
+        return FrameSizeRule::Synchsafe;
+    }
+    if (std::find(kPlain.begin(), kPlain.end(), id) != kPlain.end()) {
+        return FrameSizeRule::Plain;
+    }
+    return FrameSizeRule::NotInLayout;
+}
+
+std::array<std::uint8_t, 4> ID3V230TagLayout::EncodeSynchsafe(std::uint32_t value) {
+    return {static_cast<std::uint8_t>((value >> 21) & 0x7F),
+            static_cast<std::uint8_t>((value >> 14) & 0x7F),
+            static_cast<std::uint8_t>((value >> 7) & 0x7F),
+            static_cast<std::uint8_t>(value & 0x7F)};
+}
+
+std::array<std::uint8_t, 4> ID3V230TagLayout::EncodePlain(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+}
+
+std::uint32_t ID3V230TagLayout::DecodeSynchsafe(const std::array<std::uint8_t, 4>& b) {
+    return (std::uint32_t{b[0]} << 21) + (std::uint32_t{b[1]} << 14) + (std::uint32_t{b[2]} << 7) +
+           std::uint32_t{b[3]};
+}
+
+std::uint32_t ID3V230TagLayout::DecodePlain(const std::array<std::uint8_t, 4>& b) {
+    return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
+           std::uint32_t{b[3]};
+}
+
+std::array<std::uint8_t, 4> ID3V230TagLayout::EncodeFrameSize(std::string_view id,
+                                                              std::uint32_t size) {
+    return SizeRuleOf(id) == FrameSizeRule::Synchsafe ? EncodeSynchsafe(size) : EncodePlain(size);
+}
+
+std::uint32_t ID3V230TagLayout::DecodeFrameSize(std::string_view id,
+                                                const std::array<std::uint8_t, 4>& bytes) {
+    return SizeRuleOf(id) == FrameSizeRule::Synchsafe ? DecodeSynchsafe(bytes) : DecodePlain(bytes);
+}
+
+ID3HeaderRecord ID3V230TagLayout::ParseHeader(std::string_view b) {
+    ID3HeaderRecord h;
+    if (b.size() < kHeaderLength) {
+        return h;
+    }
+    std::copy_n(b.begin(), 3, h.identifier.begin());
+    h.majorVersion = ByteAt(b, 3);
+    h.revision = ByteAt(b, 4);
+    h.flags = ByteAt(b, 5);
+    for (std::size_t i = 0; i < 4; ++i) {
+        h.size[i] = ByteAt(b, 6 + i);
+    }
+    return h;
+}
+
+FrameHeaderRecord ID3V230TagLayout::ParseFrameHeader(std::string_view b) {
+    FrameHeaderRecord f;
+    if (b.size() < kFrameHeaderLength) {
+        return f;
+    }
+    std::copy_n(b.begin(), 4, f.id.begin());
+    for (std::size_t i = 0; i < 4; ++i) {
+        f.size[i] = ByteAt(b, 4 + i);
+    }
+    f.flags = {ByteAt(b, 8), ByteAt(b, 9)};
+    return f;
+}
+
+std::string ID3V230TagLayout::TagHeaderBytes(std::uint32_t tagSize) {
+    return std::string("ID3\x03\x00\x00", 6) + BytesOf(EncodeSynchsafe(tagSize));
+}
+
+std::string ID3V230TagLayout::FrameHeaderBytes(std::string_view id, std::uint32_t size,
+                                               std::array<std::uint8_t, 2> flags) {
+    std::string s(id.substr(0, 4));
+    s.resize(4, '\0');
+    s += BytesOf(EncodeFrameSize(id, size));
+    s += static_cast<char>(flags[0]);
+    s += static_cast<char>(flags[1]);
+    return s;
+}
+
+std::optional<std::int64_t> ID3V230TagLayout::TagExtent(std::string_view firstBytes) {
+    if (firstBytes.substr(0, 3) != "ID3") {
+        return std::int64_t{0};
+    }
+    if (firstBytes.size() < kHeaderLength) {
+        return std::nullopt;
+    }
+    return std::int64_t{DecodeSynchsafe(ParseHeader(firstBytes).size)} +
+           std::int64_t{kHeaderLength};
+}
+
+std::string ID3V230TagLayout::TextFrame(std::string_view id, std::string_view text) {
+    return FrameHeaderBytes(id, SizeOf(text.size() + 1)) + '\0' + std::string(text);
+}
+
+std::string ID3V230TagLayout::CommFrame(std::string_view language, std::string_view text) {
+    std::string content(1, '\0');
+    content += language;
+    content += '\0';
+    content += text;
+    return FrameHeaderBytes("COMM", SizeOf(content.size())) + content;
+}
+
+std::string ID3V230TagLayout::WxxxFrame(std::string_view url) {
+    return FrameHeaderBytes("WXXX", SizeOf(url.size() + 2)) + std::string(2, '\0') +
+           std::string(url);
+}
+
+std::string ID3V230TagLayout::UsltFrame(std::string_view text) {
+    std::string content("\0eng\0", 5);
+    content += text;
+    return FrameHeaderBytes("USLT", SizeOf(content.size())) + content;
+}
+
+std::string ID3V230TagLayout::SyltEntry(std::string_view text, std::uint32_t milliseconds) {
+    std::string s(text);
+    s += '\0';
+    s += BytesOf(EncodePlain(milliseconds));
+    s += '\x0A';
+    return s;
+}
+
+std::string ID3V230TagLayout::SyltFrame(std::string_view entries) {
+    std::string content("\0eng\x02\x01\0", 7);
+    content += entries;
+    return FrameHeaderBytes("SYLT", SizeOf(content.size())) + content;
+}
+
+std::string ID3V230TagLayout::ApicFrameHead(std::string_view mimeSubtype, std::uint8_t pictureType,
+                                            std::string_view description,
+                                            std::uint32_t pictureLength) {
+    std::string content(1, '\0');
+    content += "image/";
+    content += mimeSubtype;
+    content += '\0';
+    content += static_cast<char>(pictureType);
+    content += description;
+    content += '\0';
+    return FrameHeaderBytes("APIC", SizeOf(content.size()) + pictureLength) + content;
+}
+
+std::uint64_t ID3V230TagLayout::ApicFrameSize(std::size_t mimeSubtypeLength,
+                                              std::size_t descriptionLength,
+                                              std::uint64_t pictureLength) {
+    return 10 + std::uint64_t{mimeSubtypeLength} + std::uint64_t{descriptionLength} + pictureLength;
+}
+
+std::uint8_t ID3V230TagLayout::PictureTypeNumber(std::string_view lowerCaseName) {
+    for (std::size_t i = 0; i < kPictureTypeNames.size(); ++i) {
+        if (kPictureTypeNames[i] == lowerCaseName) {
+            return static_cast<std::uint8_t>(i + 1);
+        }
+    }
+    return 0;
+}
+
+} // namespace tags
