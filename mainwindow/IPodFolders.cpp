@@ -1,0 +1,142 @@
+#include "mainwindow/IPodFolders.h"
+
+#include "platform/Failure.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/fs/FileSystem.h"
+#include "settings/IPodDrive.h"
+
+#include <cctype>
+#include <string_view>
+
+namespace mainwindow {
+namespace {
+
+constexpr std::string_view kNotFoundText =
+    "Your iPod could not be detected. Please make sure that you have entered the correct drive "
+    "letter and that it is connected properly to your computer. Message code ";
+
+constexpr std::string_view kNotesNotice =
+    "Orvane has detected that there is not a lyrics folder on your iPod. We will create one for "
+    "you in the Notes section of your iPod now. Message code: ";
+
+constexpr std::string_view kContactsNotice =
+    "Orvane has detected that there is not a lyrics folder on your iPod. We will create one for "
+    "you in the Contacts section of your iPod now. Message code: ";
+
+// A drive text is a letter and a colon; anything else is no drive at all.
+bool IsDrive(const std::string& drive) {
+    return drive.size() == 2 && drive[1] == ':' &&
+           std::isalpha(static_cast<unsigned char>(drive[0])) != 0;
+}
+
+bool IsNotes(const std::string& target) {
+    if (target == NotesTarget) {
+        return true;
+    }
+    if (target == ContactsTarget) {
+        return false;
+    }
+    throw platform::Failure("Invalid procedure call or argument: lyrics target \"" + target + "\"",
+                            5);
+}
+
+bool IsForbiddenInName(char c) {
+    switch (c) {
+    case '\\':
+    case '/':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|':
+        return true;
+    default:
+        return static_cast<unsigned char>(c) < 32;
+    }
+}
+
+} // namespace
+
+std::string IPodDrive() {
+    const std::string drive = settings::CurrentIPodDrive();
+    return IsDrive(drive) ? drive : std::string();
+}
+
+std::string IPodPath(const std::string& pathBelowDrive) {
+    const std::string drive = IPodDrive();
+    if (drive.empty()) {
+        throw platform::Failure("Device unavailable", platform::failures::kDeviceUnavailable);
+    }
+    return drive + pathBelowDrive;
+}
+
+bool IPodFileExists(const std::string& pathBelowDrive) {
+    const std::string drive = IPodDrive();
+    return !drive.empty() && platform::fs::FileExists(drive + pathBelowDrive);
+}
+
+bool IPodFolderExists(const std::string& pathBelowDrive) {
+    const std::string drive = IPodDrive();
+    return !drive.empty() && platform::fs::FolderExists(drive + pathBelowDrive);
+}
+
+bool IsIPodConnected(const std::string& messageCode) {
+    if (IPodFileExists(IPodPresenceFile)) {
+        return true;
+    }
+    platform::MsgBox(std::string(kNotFoundText) + messageCode, platform::MsgButtons::OK,
+                     platform::MsgIcon::Critical, "No iPod found");
+    return false;
+}
+
+std::string MakeSafeFileName(const std::string& name) {
+    std::string safe;
+    safe.reserve(name.size());
+    for (const char c : name) {
+        if (!IsForbiddenInName(c)) {
+            safe += c;
+        }
+    }
+    // Windows drops trailing blanks and dots; a name of dots alone so becomes empty.
+    const auto last = safe.find_last_not_of(" .");
+    safe.erase(last == std::string::npos ? 0 : last + 1);
+    return safe;
+}
+
+std::string LyricsRoot(const std::string& target) {
+    return IPodPath(IsNotes(target) ? NotesLyricsRoot : ContactsLyricsRoot);
+}
+
+std::string ArtistFolder(const std::string& target, const std::string& artist) {
+    const std::string root = LyricsRoot(target);
+    const std::string safeArtist = MakeSafeFileName(artist);
+    return safeArtist.empty() ? root : root + safeArtist + "\\";
+}
+
+std::string LyricsFilePath(const std::string& target, const std::string& artist,
+                           const std::string& title, const std::string& extension) {
+    return ArtistFolder(target, artist) + MakeSafeFileName(title) + extension;
+}
+
+void EnsureLyricsFolder(const std::string& target, const std::string& artist,
+                        const std::string& messageCode) {
+    const bool notes = IsNotes(target);
+    const std::string root = LyricsRoot(target);
+    if (!platform::fs::FolderExists(root)) {
+        platform::MsgBox(std::string(notes ? kNotesNotice : kContactsNotice) + messageCode,
+                         platform::MsgButtons::OK, platform::MsgIcon::Information, "");
+        platform::fs::MakeFolder(root);
+    }
+    const std::string safeArtist = MakeSafeFileName(artist);
+    if (safeArtist.empty()) {
+        return;
+    }
+    const std::string folder = root + safeArtist;
+    if (!platform::fs::FolderExists(folder)) {
+        platform::fs::MakeFolder(folder);
+    }
+}
+
+} // namespace mainwindow

@@ -1,0 +1,59 @@
+#include "mainwindow/LyricsNote.h"
+
+#include "mainwindow/IPodFolders.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/text/CodePage.h"
+
+#include <string_view>
+
+namespace mainwindow {
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+} // namespace
+
+std::string ConvertLyricsForNotes(const std::string& text) {
+    using platform::text::FromAnsi;
+    using platform::text::Replace;
+    std::string s = Replace(text, "&amp;", "&");
+    for (const char* tag : {"<P>", "</P>", "<p>", "</p>"}) {
+        s = Replace(s, tag, "");
+    }
+    s = Replace(s, "\n", "<br>");
+    s = Replace(s, "\r", "<br>");
+    s = Replace(s, "<br><br>", kLineEnd);
+    s = Replace(s, "<br />", kLineEnd);
+    s = Replace(s, FromAnsi("\xC2"), "");
+    s = Replace(s, FromAnsi("\x92"), "'");
+    return s;
+}
+
+std::string ListenLink(const std::string& artist, const std::string& title) {
+    return "<a href=\"ipod:music?artist=" + artist + "&song=" + title +
+           "\">Click here to listen to this song</a>";
+}
+
+std::string LyricsNoteBytes(const std::string& artist, const std::string& title,
+                            const std::string& convertedLyrics, bool withListenLink) {
+    std::string note;
+    note += "<title>" + title + "</title>" + kLineEnd;
+    note += "Artist: " + artist + kLineEnd;
+    note += "Title: " + title + kLineEnd;
+    if (withListenLink) {
+        note += ListenLink(artist, title) + kLineEnd;
+    }
+    note += kLineEnd;
+    note += convertedLyrics + kLineEnd;
+    note += std::string(LyricsDisclaimer) + kLineEnd;
+    return platform::text::ToAnsi(note);
+}
+
+void WriteLyricsNote(const std::string& artist, const std::string& title,
+                     const std::string& convertedLyrics, bool withListenLink) {
+    const std::string path = LyricsFilePath(NotesTarget, artist, title, ".txt");
+    platform::fs::WriteFileAtomically(
+        std::string_view(path), LyricsNoteBytes(artist, title, convertedLyrics, withListenLink));
+}
+
+} // namespace mainwindow
