@@ -1,0 +1,32 @@
+// Orvane: starts with the start-up window and runs the message loop.
+#include "gui/QtFrontEnd.h"
+#include "mainwindow/orvaneFrm.h"
+#include "platform/App.h"
+#include "platform/config/Config.h"
+#include "platform/dde/LinkChannel.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/text/CodePage.h"
+#include "settings/Loadfrm.h"
+
+#include <exception>
+
+int main(int argc, char** argv) {
+    gui::QtFrontEnd frontEnd(argc, argv);
+    platform::SetProgramTitle("Orvane");
+
+    try {
+        auto& config = platform::Config::Instance();
+        config.Reload();
+        config.Validate();
+        platform::text::SetAnsiCodePage(
+            config.GetOr(platform::keys::kAnsiCodePage, "WINDOWS-1252"));
+    } catch (const std::exception& e) {
+        platform::MsgBox(e.what(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
+        return 1;
+    }
+    platform::dde::InstallLinkChannel();
+
+    settings::SetMainWindowOpener([] { mainwindow::MainWindow().Show(false); });
+    settings::LoadfrmWindow().Show();
+    return frontEnd.Run();
+}
