@@ -9,11 +9,9 @@
 #include "platform/App.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/EventLoop.h"
-#include "platform/fs/FileSystem.h"
 #include "platform/http/Http.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/CodePage.h"
-#include "settings/IPodDrive.h"
 #include "settings/settings.h"
 
 namespace mainwindow {
@@ -527,10 +525,9 @@ void orvaneFrm::iPodMiniBox_Click() {
                    "I will now attempt to download the lyrics to your iPods Notes or Contacts "
                    "directory.",
                    MsgButtons::OK, MsgIcon::Information, "Cant download to MP3 files");
-            const std::string drive = settings::CurrentIPodDrive();
-            if (platform::fs::FolderExists(drive + "\\notes\\")) {
+            if (IPodFolderExists(NotesFolder)) {
                 searchNotes_Click();
-            } else if (platform::fs::FolderExists(drive + "\\contacts\\")) {
+            } else if (IPodFolderExists(ContactsFolder)) {
                 searchContacts_Click();
             } else {
                 MsgBox("Your iPod  could not be detected. Please make sure it is connected to your "
@@ -561,14 +558,14 @@ void orvaneFrm::searchNotes_Click() {
         if (!IsIPodConnected("349rta91b")) {
             return;
         }
-        if (!platform::fs::FolderExists(settings::CurrentIPodDrive() + "\\notes\\")) {
+        if (!IPodFolderExists(NotesFolder)) {
             MsgBox("I could not find your iPods Notes folder. I will now check to see if your iPod "
                    "is a older version and if it has a Contacts folder.",
                    MsgButtons::OK, MsgIcon::Critical, "Notes folder not found");
             searchContacts_Click();
             return;
         }
-        EnsureLyricsFolder("Notes", artistName.Text(), "82df983");
+        EnsureLyricsFolder(NotesTarget, artistName.Text(), "82df983");
         forSync.SetText(ConvertLyricsForNotes(forSync.Text()));
         WriteLyricsNote(artistName.Text(), songName.Text(), forSync.Text(), false);
         downloadStatus.SetCaption(songName.Text() + " by " + artistName.Text() +
@@ -579,14 +576,14 @@ void orvaneFrm::searchNotes_Click() {
 void orvaneFrm::searchContacts_Click() {
     Delivery([this] {
         artistName.SetText(DeleteBlankPairs(artistName.Text()));
-        if (!platform::fs::FolderExists(settings::CurrentIPodDrive() + "\\contacts\\")) {
+        if (!IPodFolderExists(ContactsFolder)) {
             MsgBox("Sorry, but there was no iPod detected. Please make sure you have selected the "
                    "correct iPod drive (in Settings) and that it is connected to your computer in "
                    "disk mode. Message code: 3839",
                    MsgButtons::OK, MsgIcon::Critical, "No iPod found");
             return;
         }
-        EnsureLyricsFolder("Contacts", artistName.Text(), "82983");
+        EnsureLyricsFolder(ContactsTarget, artistName.Text(), "82983");
         if (lyrics.Text().empty()) {
             MsgBox("Sorry but there are no lyrics available to download to your iPod. Please redo "
                    "your search. Message code: 59025",
