@@ -1,6 +1,7 @@
 #include "tags/clsMP3HeadReader.h"
 
 #include "platform/fs/FileSystem.h"
+#include "tags/ID3V230TagLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +15,6 @@ namespace {
 
 // The bytes after the tag are searched for FF in reads of this size.
 constexpr std::size_t kScanChunk = 65536;
-constexpr std::size_t kTagHeaderLength = 10;
 
 // Bit k of the header, counted from 1 at the most significant bit of its first byte.
 std::uint32_t Bits(std::uint32_t header, int first, int count) {
@@ -65,17 +65,11 @@ bool clsMP3HeadReader::FileExists(const std::string& path) {
 std::int64_t clsMP3HeadReader::GetID3v2TagSize(const std::string& path) {
     try {
         platform::fs::File file(path, platform::fs::File::Mode::Read);
-        std::array<unsigned char, kTagHeaderLength> header{};
-        if (file.Read(header.data(), header.size()) != header.size() ||
-            std::memcmp(header.data(), "ID3", 3) != 0) {
-            return 0;
-        }
+        std::string first(ID3V230TagLayout::kHeaderLength, '\0');
+        first.resize(file.Read(first.data(), first.size()));
         file.Close();
-        // Synchsafe, each byte taken whole (bit 7 is not cleared).
-        const std::int64_t size = (std::int64_t{header[6]} << 21) +
-                                  (std::int64_t{header[7]} << 14) + (std::int64_t{header[8]} << 7) +
-                                  std::int64_t{header[9]};
-        return size + static_cast<std::int64_t>(kTagHeaderLength);
+        // A header cut short by the end of the file counts as no tag.
+        return ID3V230TagLayout::TagExtent(first).value_or(0);
     } catch (const std::exception&) {
         return 0;
     }
