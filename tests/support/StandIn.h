@@ -1,0 +1,48 @@
+#pragma once
+// Runs the stand-in lyrics service and maker site (orvane-standin) for one test: started on a
+// free port of 127.0.0.1, stopped when the object goes.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class StandIn {
+public:
+    // The access code the stand-in is started with (13 letters).
+    static constexpr const char* kAccessCode = "TestAccessKey";
+
+    // Starts $ORVANE_BIN_DIR/bin/orvane-standin with extra arguments (e.g. "--version-text",
+    // "x") and waits for its port. Throws std::runtime_error when it cannot be started.
+    explicit StandIn(const std::vector<std::string>& extraArgs = {});
+    ~StandIn();
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+
+    int Port() const { return port_; }
+    // "http://127.0.0.1:<port>"
+    std::string BaseAddress() const;
+    // Points LyricsServiceAddress and MakerSiteAddress at the stand-in and sets the access
+    // code, in the program's configuration.
+    void Configure() const;
+
+    // The requests received since the start (or the last ClearLog), one "<method> <target>"
+    // each, with the auth value shown as ***.
+    std::vector<std::string> RequestLog() const;
+    void ClearLog();
+
+    // The body of <BaseAddress>/__slowbody?lines=n as the stand-in sends it.
+    static std::string SlowBodyText(int lines);
+    static std::filesystem::path BinaryPath();
+
+private:
+    std::string Output() const;
+    void Stop();
+    int pid_ = -1;
+    int out_ = -1; // the stand-in's standard output (an anonymous memory file)
+    int port_ = 0;
+    std::size_t logStart_ = 0;
+};
+
+} // namespace testsupport
