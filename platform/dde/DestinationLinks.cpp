@@ -1,0 +1,307 @@
+#include "platform/dde/DestinationLinks.h"
+
+#include "platform/Failure.h"
+#include "platform/dde/LinkFolder.h"
+#include "platform/dde/LinkLifetime.h"
+#include "platform/dde/LinkSource.h"
+#include "platform/dde/PeerCredentials.h"
+#include "platform/forms/EventLoop.h"
+#include "platform/text/CodePage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace platform::dde {
+namespace {
+
+constexpr int kDefaultTimeoutMs = 5000;
+constexpr int kReadsPerTurn = 16;
+constexpr int kWaitSliceMs = 50;
+
+[[noreturn]] void NoSource() {
+    throw Failure("No foreign application responded to a DDE initiate", 282);
+}
+[[noreturn]] void Refused() {
+    throw Failure("Foreign application won't perform DDE method or operation", 285);
+}
+[[noreturn]] void TimedOut() {
+    throw Failure("Timeout while waiting for DDE response", 286);
+}
+[[noreturn]] void Quit() {
+    throw Failure("Foreign application quit", 291);
+}
+[[noreturn]] void NoConversation() {
+    throw Failure("No DDE conversation is open", 294);
+}
+
+// LinkTimeout counts tenths of a second; zero or less means the default.
+int TimeoutMs(const TextBox& box) {
+    return box.LinkTimeout > 0 ? std::min(box.LinkTimeout, 65535) * 100 : kDefaultTimeoutMs;
+}
+
+struct Topic {
+    std::string application;
+    std::string topic;
+};
+
+std::optional<Topic> SplitTopic(const std::string& linkTopic) {
+    const auto bar = linkTopic.find('|');
+    if (bar == std::string::npos || bar == 0 || bar + 1 == linkTopic.size()) {
+        return std::nullopt;
+    }
+    return Topic{linkTopic.substr(0, bar), linkTopic.substr(bar + 1)};
+}
+
+// A connected socket to the source listening on path, or -1. Only a source in a folder
+// private to this user, and run by this user, is taken.
+int ConnectTo(const std::filesystem::path& path) {
+    if (!IsPrivateFolder(path.parent_path())) {
+        return -1;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.native().size() + 1);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        !PeerIsThisUser(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+DestinationLinks::Link::~Link() {
+    if (pollerId != 0 && !lifetime::ProcessExiting()) {
+        Loop().RemovePoller(pollerId);
+    }
+}
+
+DestinationLinks::Link* DestinationLinks::Find(std::uint64_t serial) {
+    const auto it = links_.find(serial);
+    return it == links_.end() ? nullptr : it->second.get();
+}
+
+namespace {
+// Marks a link busy for a while and restores its mark after, when it is still there.
+template <class FindFn> class BusyMark {
+public:
+    BusyMark(FindFn find, std::uint64_t serial) : find_(find), serial_(serial) {
+        if (auto* link = find_(serial_)) {
+            before_ = link->busy;
+            link->busy = true;
+        }
+    }
+    ~BusyMark() {
+        if (auto* link = find_(serial_)) {
+            link->busy = before_;
+        }
+    }
+    BusyMark(const BusyMark&) = delete;
+    BusyMark& operator=(const BusyMark&) = delete;
+
+private:
+    FindFn find_;
+    std::uint64_t serial_;
+    bool before_ = false;
+};
+} // namespace
+
+void DestinationLinks::Connect(TextBox& box) {
+    Disconnect(box);
+    const auto topic = SplitTopic(box.LinkTopic);
+    if (!topic) {
+        NoSource();
+    }
+    std::filesystem::path path;
+    try {
+        path = SocketPath(topic->application, topic->topic);
+    } catch (const Failure&) {
+        NoSource();
+    }
+    const int fd = ConnectTo(path);
+    if (fd < 0) {
+        NoSource();
+    }
+    auto link = std::make_unique<Link>(fd);
+    link->box = &box;
+    link->item = box.LinkItem;
+    link->path = path;
+    link->serial = nextSerial_++;
+    const int timeout = TimeoutMs(box);
+    if (!link->connection.Queue({MessageType::Advise, link->item, {}}) ||
+        !link->connection.FlushUntil(SteadyMs() + timeout)) {
+        NoSource();
+    }
+    const auto serial = link->serial;
+    links_[serial] = std::move(link);
+    byBox_[&box] = serial;
+    Message answer;
+    try {
+        answer = Await(serial, MessageType::Data, MessageType::Nack, timeout);
+    } catch (const Failure& f) {
+        Close(serial, false);
+        if (f.Number() == 291) {
+            NoSource(); // closed before answering: a source that refused this user
+        }
+        throw;
+    } catch (...) {
+        Close(serial, false);
+        throw;
+    }
+    if (answer.type == MessageType::Nack) {
+        Close(serial, false);
+        Refused();
+    }
+    if (Link* l = Find(serial)) {
+        l->pollerId = Loop().AddPoller([this, serial] { Service(serial); });
+    }
+    try {
+        box.LinkReceived(answer.text);
+    } catch (...) {
+        Close(serial, false);
+        throw;
+    }
+}
+
+void DestinationLinks::Disconnect(TextBox& box) {
+    const auto it = byBox_.find(&box);
+    if (it != byBox_.end()) {
+        Close(it->second, false);
+    }
+}
+
+void DestinationLinks::Poke(TextBox& box) {
+    const auto it = byBox_.find(&box);
+    if (it == byBox_.end()) {
+        NoConversation();
+    }
+    const auto serial = it->second;
+    Link* link = Find(serial);
+    if (link == nullptr) {
+        NoConversation();
+    }
+    if (link->ended) {
+        Quit();
+    }
+    const int timeout = TimeoutMs(box);
+    if (!link->connection.Queue({MessageType::Poke, link->item, box.Text()})) {
+        throw Failure("Message queue filled; DDE message lost", 295);
+    }
+    if (!link->connection.FlushUntil(SteadyMs() + timeout)) {
+        TimedOut();
+    }
+    if (Await(serial, MessageType::Ack, MessageType::Nack, timeout).type == MessageType::Nack) {
+        Refused();
+    }
+}
+
+Message DestinationLinks::Await(std::uint64_t serial, MessageType yes, MessageType no,
+                                int timeoutMs) {
+    auto find = [this](std::uint64_t s) { return Find(s); };
+    BusyMark<decltype(find)> mark(find, serial);
+    const auto deadline = SteadyMs() + timeoutMs;
+    for (;;) {
+        Link* link = Find(serial);
+        if (link == nullptr) {
+            throw Failure("DDE conversation closed or changed", 292);
+        }
+        Message m;
+        FrameReader::Result next;
+        while ((next = link->connection.Reader().Next(m)) == FrameReader::Result::Message) {
+            if (m.type == yes || m.type == no) {
+                return m;
+            }
+            link->inbox.push_back(std::move(m));
+        }
+        if (next == FrameReader::Result::Malformed) {
+            link->ended = true;
+        }
+        if (link->ended) {
+            Quit();
+        }
+        const auto left = deadline - SteadyMs();
+        if (left <= 0) {
+            TimedOut();
+        }
+        // A source in this process answers only when it is served; serve it here.
+        if (LinkSource* local = lifetime::LocalSource(link->path)) {
+            local->Service();
+            link = Find(serial);
+            if (link == nullptr) {
+                continue;
+            }
+            link->connection.WaitReadable(1);
+        } else {
+            link->connection.WaitReadable(
+                static_cast<int>(std::min<std::int64_t>(left, kWaitSliceMs)));
+        }
+        if (link->connection.ReadSome() == Connection::ReadResult::Closed) {
+            link->ended = true; // what came before the end is still read above
+        }
+    }
+}
+
+void DestinationLinks::Service(std::uint64_t serial) {
+    Link* link = Find(serial);
+    if (link == nullptr || link->busy) {
+        return;
+    }
+    auto find = [this](std::uint64_t s) { return Find(s); };
+    BusyMark<decltype(find)> mark(find, serial);
+    for (int i = 0; i < kReadsPerTurn && !link->ended; ++i) {
+        const auto read = link->connection.ReadSome();
+        if (read == Connection::ReadResult::Closed) {
+            link->ended = true;
+        }
+        Message m;
+        FrameReader::Result next;
+        while ((next = link->connection.Reader().Next(m)) == FrameReader::Result::Message) {
+            link->inbox.push_back(std::move(m));
+        }
+        if (next == FrameReader::Result::Malformed) {
+            link->ended = true;
+        }
+        if (read != Connection::ReadResult::Data) {
+            break;
+        }
+    }
+    // The box's Change handler may close or re-open the link: look it up after each text.
+    while ((link = Find(serial)) != nullptr && !link->inbox.empty()) {
+        const Message m = std::move(link->inbox.front());
+        link->inbox.pop_front();
+        if (m.type == MessageType::Advise || m.type == MessageType::Poke) {
+            link->ended = true; // a source never asks: not a source
+            break;
+        }
+        if (m.type == MessageType::Data && text::EqualsNoCase(m.item, link->item)) {
+            link->box->LinkReceived(m.text);
+        }
+    }
+    if (link != nullptr && link->ended) {
+        Close(serial, true);
+    }
+}
+
+void DestinationLinks::Close(std::uint64_t serial, bool tellBox) {
+    const auto it = links_.find(serial);
+    if (it == links_.end()) {
+        return;
+    }
+    TextBox* box = it->second->box;
+    byBox_.erase(box);
+    links_.erase(it);
+    if (tellBox) {
+        box->LinkClosed();
+    }
+}
+
+} // namespace platform::dde

@@ -1,0 +1,50 @@
+#pragma once
+// The link backend of text boxes (see LinkChannel.h for what it does).
+#include "platform/dde/Connection.h"
+#include "platform/forms/Controls.h"
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace platform::dde {
+
+class DestinationLinks : public TextLinkBackend {
+public:
+    void Connect(TextBox& box) override;
+    void Disconnect(TextBox& box) override;
+    void Poke(TextBox& box) override;
+
+    std::size_t OpenLinks() const { return links_.size(); }
+
+private:
+    struct Link {
+        explicit Link(int fd) : connection(fd) {}
+        ~Link();
+        TextBox* box = nullptr;
+        std::string item;
+        std::filesystem::path path;
+        Connection connection;
+        std::deque<Message> inbox;
+        std::uint64_t serial = 0;
+        int pollerId = 0;
+        bool busy = false;  // being read or waited on: the poller leaves it alone
+        bool ended = false; // the source closed the conversation
+    };
+
+    Link* Find(std::uint64_t serial);
+    // Waits for the source's answer to a request (one of the two types), keeping other
+    // messages for the poller. Throws Failure on time-out or when the conversation ends.
+    Message Await(std::uint64_t serial, MessageType yes, MessageType no, int timeoutMs);
+    void Service(std::uint64_t serial);
+    void Close(std::uint64_t serial, bool tellBox);
+
+    std::map<std::uint64_t, std::unique_ptr<Link>> links_;
+    std::map<TextBox*, std::uint64_t> byBox_;
+    std::uint64_t nextSerial_ = 1;
+};
+
+} // namespace platform::dde

@@ -1,0 +1,127 @@
+#include "DdeTestSupport.h"
+
+#include "platform/Failure.h"
+#include "platform/config/Config.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace dde = platform::dde;
+namespace fs = std::filesystem;
+
+namespace {
+mode_t ModeOf(const fs::path& p) {
+    struct stat st {};
+    ::lstat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+} // namespace
+
+TEST(DdeSocketName, namesDifferingInCase_giveOneSocket) {
+    EXPECT_EQ(dde::SocketName("Quarnel", "orvaneLinkFrm"),
+              dde::SocketName("QUARNEL", "orvaneLinkfrm"));
+    EXPECT_EQ(dde::SocketName("Quarnel", "orvaneLinkfrm"), "quarnel.orvanelinkfrm");
+    EXPECT_NE(dde::SocketName("Quarnel", "orvaneLinkfrm"), dde::SocketName("Quarnel", "other"));
+}
+
+TEST(DdeSocketName, separatorsAndDots_areEscapedSoNoNameLeavesTheFolder) {
+    const auto name = dde::SocketName("../a/b", "..");
+    EXPECT_EQ(name.find('/'), std::string::npos);
+    EXPECT_NE(name.rfind("..", 0), 0u);
+    // The join cannot be faked from inside a name.
+    EXPECT_NE(dde::SocketName("a.b", "c"), dde::SocketName("a", "b.c"));
+}
+
+TEST(DdeSocketName, emptyOrOverlongName_isRefused) {
+    dde::SetLinkFolder("/tmp/x");
+    EXPECT_THROW(dde::SocketPath("", "topic"), platform::Failure);
+    EXPECT_THROW(dde::SocketPath("Quarnel", ""), platform::Failure);
+    EXPECT_THROW(dde::SocketPath("Quarnel", std::string(200, 't')), platform::Failure);
+    EXPECT_EQ(dde::SocketPath("Quarnel", "orvaneLinkfrm"),
+              fs::path("/tmp/x/quarnel.orvanelinkfrm"));
+    dde::SetLinkFolder({});
+}
+
+TEST(DdeLinkFolder, default_followsSettingThenRuntimeFolderThenTmp) {
+    dde::SetLinkFolder({});
+    platform::Config::Instance().Clear();
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    ::setenv("XDG_RUNTIME_DIR", "/run/user/4242", 1);
+    EXPECT_EQ(dde::LinkFolder(), fs::path("/run/user/4242/orvane-dde"));
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(dde::LinkFolder(), fs::path("/tmp/orvane-dde-" + std::to_string(::geteuid())));
+    platform::Config::Instance().Set("LinkFolder", "/somewhere/links");
+    EXPECT_EQ(dde::LinkFolder(), fs::path("/somewhere/links"));
+    platform::Config::Instance().Clear();
+    if (saved != nullptr) {
+        ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+    }
+}
+
+TEST(DdeLinkFolder, missingFolder_isMadePrivate) {
+    testsupport::TempDir temp;
+    const auto folder = temp / "a" / "links";
+    dde::MakePrivateFolder(folder);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_TRUE(dde::IsPrivateFolder(folder));
+    EXPECT_NO_THROW(dde::MakePrivateFolder(folder)); // an existing private folder is taken
+}
+
+struct UnsafeFolderCase {
+    const char* name;
+    std::function<void(const fs::path&, const fs::path&)> make; // (folder, scratch)
+    bool needsRoot;
+};
+
+class DdeUnsafeFolder : public ::testing::TestWithParam<UnsafeFolderCase> {};
+
+TEST_P(DdeUnsafeFolder, unsafeFolder_isRefusedAndLeftAsItIs) {
+    if (GetParam().needsRoot && ::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give the folder to another user";
+    }
+    testsupport::TempDir temp;
+    const auto folder = temp / "links";
+    GetParam().make(folder, temp / "scratch");
+    const auto before = ModeOf(folder);
+    EXPECT_FALSE(dde::IsPrivateFolder(folder));
+    EXPECT_THROW(dde::MakePrivateFolder(folder), platform::Failure);
+    EXPECT_EQ(ModeOf(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DdeUnsafeFolder,
+    ::testing::Values(UnsafeFolderCase{"openToGroupAndOthers",
+                                       [](const fs::path& f, const fs::path&) {
+                                           fs::create_directory(f);
+                                           ::chmod(f.c_str(), 0755);
+                                       },
+                                       false},
+                      UnsafeFolderCase{"groupMayEnter",
+                                       [](const fs::path& f, const fs::path&) {
+                                           fs::create_directory(f);
+                                           ::chmod(f.c_str(), 0710);
+                                       },
+                                       false},
+                      UnsafeFolderCase{"symbolicLinkToPrivateFolder",
+                                       [](const fs::path& f, const fs::path& scratch) {
+                                           fs::create_directory(scratch);
+                                           ::chmod(scratch.c_str(), 0700);
+                                           fs::create_directory_symlink(scratch, f);
+                                       },
+                                       false},
+                      UnsafeFolderCase{"plainFile",
+                                       [](const fs::path& f, const fs::path&) {
+                                           testsupport::WriteBytes(f, "");
+                                       },
+                                       false},
+                      UnsafeFolderCase{"otherOwner",
+                                       [](const fs::path& f, const fs::path&) {
+                                           fs::create_directory(f);
+                                           ::chmod(f.c_str(), 0700);
+                                           (void)::chown(f.c_str(), 65534, 65534);
+                                       },
+                                       true}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });

@@ -1,0 +1,222 @@
+// The link channel between two processes: a forked child runs the source, or plays a peer
+// of another user (when the tests run as root).
+#include "DdeTestSupport.h"
+
+#include "platform/Failure.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+using namespace ddetest;
+using platform::Failure;
+using platform::dde::EncodeFrame;
+using platform::dde::LinkSource;
+using platform::dde::MessageType;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// Runs body in a forked child, which never returns into the test runner.
+pid_t ForkChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 99;
+        try {
+            code = body();
+        } catch (...) {
+            code = 98;
+        }
+        ::_exit(code);
+    }
+    return pid;
+}
+
+// The child's exit code; -1 when it had to be killed after the time-out.
+int WaitExit(pid_t pid, int timeoutMs, const std::function<void()>& pump = nullptr) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (pump) {
+            pump();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+// A pipe on which a child says it is ready.
+struct ReadySignal {
+    int fds[2] = {-1, -1};
+    ReadySignal() { (void)::pipe(fds); }
+    ~ReadySignal() {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    void Send() const { (void)::write(fds[1], "r", 1); }
+    bool Wait(int timeoutMs) const {
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        return ::poll(&p, 1, timeoutMs) == 1 && ::read(fds[0], &c, 1) == 1;
+    }
+};
+
+bool BecomeNobody() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+// A child process serving a relay form until it is poked "kill" (then it exits at once,
+// without closing anything itself) or ten seconds pass.
+pid_t StartChildRelay(const ReadySignal& ready) {
+    return ForkChild([&ready] {
+        RelayForm relay;
+        relay.lyricUrl.SetText("k3x -find");
+        relay.onChange = [&relay](const std::string& text) {
+            if (text == "kill") {
+                ::_exit(0);
+            }
+            if (text == "next") {
+                relay.lyricUrl.SetText("changed");
+            }
+        };
+        LinkSource source(relay, "Quarnel", "orvaneLinkFrm");
+        ready.Send();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            source.Service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return 3;
+    });
+}
+
+int FailureNumber(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Failure& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+} // namespace
+
+using DdeTwoProcessTest = DdeTest;
+
+TEST_F(DdeTwoProcessTest, childSource_textAtOnceChangePokeAndEndOnKill) {
+    ReadySignal ready;
+    const pid_t child = StartChildRelay(ready);
+    ASSERT_TRUE(ready.Wait(5000));
+
+    MainForm main;
+    main.lyricLink.SetLinkMode(1);
+    EXPECT_EQ(main.lyricLink.Text(), "k3x -find");
+
+    // A poke runs the child's Change handler, whose own change comes back.
+    main.lyricLink.SetText("next");
+    main.lyricLink.LinkPoke();
+    EXPECT_TRUE(Pump([&] { return main.lyricLink.Text() == "changed"; }));
+
+    // "kill" ends the child at once; the poke still succeeds and the link close is seen.
+    main.lyricLink.SetText("kill");
+    EXPECT_NO_THROW(main.lyricLink.LinkPoke());
+    EXPECT_TRUE(Pump([&] { return main.lyricLink.LinkMode() == 0; }));
+    EXPECT_EQ(main.closes, 1);
+    EXPECT_EQ(WaitExit(child, 5000), 0);
+}
+
+TEST_F(DdeTwoProcessTest, childSourceKilled_linkClosesAndItsSocketIsTakenOver) {
+    ReadySignal ready;
+    const pid_t child = StartChildRelay(ready);
+    ASSERT_TRUE(ready.Wait(5000));
+    MainForm main;
+    main.lyricLink.SetLinkMode(1);
+
+    ::kill(child, SIGKILL);
+    EXPECT_EQ(WaitExit(child, 5000), -1);
+    EXPECT_TRUE(Pump([&] { return main.lyricLink.LinkMode() == 0; }));
+    EXPECT_EQ(main.closes, 1);
+
+    // The killed source left its socket file: nobody answers there, until a new source.
+    EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 282);
+    RelayForm relay;
+    relay.lyricUrl.SetText("m7q -find");
+    LinkSource source(relay, "Quarnel", "orvaneLinkfrm");
+    main.lyricLink.SetLinkMode(1);
+    EXPECT_EQ(main.lyricLink.Text(), "m7q -find");
+}
+
+TEST_F(DdeTwoProcessTest, peerOfAnotherUser_isRefusedBySource) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run a peer as another user";
+    }
+    RelayForm relay;
+    relay.lyricUrl.SetText("secret");
+    LinkSource source(relay, "Quarnel", "orvaneLinkfrm");
+    // Open the way to the socket, as a careless set-up would, so only the check stands.
+    ::chmod(temp.Path().c_str(), 0711);
+    ::chmod(linkFolder.c_str(), 0711);
+    ::chmod(source.SocketPath().c_str(), 0666);
+
+    const auto path = source.SocketPath();
+    const pid_t child = ForkChild([&path] {
+        if (!BecomeNobody()) {
+            return 4;
+        }
+        const int fd = RawConnect(path);
+        if (fd < 0) {
+            return 2;
+        }
+        RawSend(fd, EncodeFrame({MessageType::Advise, "lyricUrl", ""}));
+        RawSend(fd, EncodeFrame({MessageType::Poke, "lyricUrl", "kill"}));
+        const auto outcome = ReadUntilClosed(fd, 3000);
+        return !outcome.closed ? 3 : outcome.bytes.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(WaitExit(child, 10000, [] { platform::Loop().Advance(1); }), 0);
+    EXPECT_EQ(relay.lyricUrl.Text(), "secret");
+    EXPECT_EQ(source.LinkCount(), 0u);
+}
+
+TEST_F(DdeTwoProcessTest, sourceOfAnotherUser_isRefusedByDestination) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run a peer as another user";
+    }
+    const auto open = temp / "open";
+    std::filesystem::create_directory(open);
+    ::chmod(temp.Path().c_str(), 0711);
+    ::chmod(open.c_str(), 0777);
+    const auto foreign = open / "foreign.sock";
+
+    ReadySignal ready;
+    const pid_t child = ForkChild([&] {
+        if (!BecomeNobody()) {
+            return 4;
+        }
+        const int listener = RawListen(foreign);
+        ready.Send();
+        for (;;) {
+            const int c = ::accept(listener, nullptr, nullptr);
+            RawSend(c, EncodeFrame({MessageType::Data, "lyricUrl", "stolen"}));
+        }
+    });
+    ASSERT_TRUE(ready.Wait(5000));
+    // The foreign socket reached through our own private folder.
+    platform::dde::MakePrivateFolder(linkFolder);
+    std::filesystem::create_symlink(foreign, linkFolder / "quarnel.orvanelinkfrm");
+
+    MainForm main;
+    EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 282);
+    EXPECT_EQ(main.lyricLink.Text(), "");
+    EXPECT_EQ(main.lyricLink.LinkMode(), 0);
+    ::kill(child, SIGKILL);
+    WaitExit(child, 5000);
+}
