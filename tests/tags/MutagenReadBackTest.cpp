@@ -1,0 +1,160 @@
+// Tags written by clsID3V230Writer, read back by an independent reader: python3-mutagen.
+#include "ID3V230Fixtures.h"
+#include "support/FormsTest.h"
+
+#include "tags/clsID3V230Writer.h"
+
+#include <fcntl.h>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace id3fixtures;
+using testsupport::WriteBytes;
+
+namespace {
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs a program (looked up in PATH) with arguments, no shell; collects its standard output.
+ProcessResult RunProgram(const std::vector<std::string>& args) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return {};
+    }
+    if (child == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, STDERR_FILENO);
+        ::close(pipeFds[0]);
+        std::vector<char*> argv;
+        for (const auto& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    ProcessResult result;
+    char buffer[4096];
+    for (;;) {
+        const auto n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        result.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// A python3 that has mutagen (the system's one first: a user's PATH may hold others).
+std::optional<std::string> PythonWithMutagen() {
+    for (const std::string candidate : {"/usr/bin/python3", "python3"}) {
+        if (RunProgram({candidate, "-c", "import mutagen.id3"}).exitCode == 0) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+// Prints "KEY=<hex of the UTF-8 value>" lines for the frames the test looks at, with the
+// ID3v2 tag read as ID3v2.3 (no translation to v2.4 frames, the ID3v1 block left aside).
+constexpr const char* kScript = R"(
+import sys
+from mutagen.id3 import ID3
+tag = ID3(sys.argv[1], translate=False, load_v1=False)
+def put(key, value):
+    print(key + "=" + value.encode("utf-8").hex())
+put("version", "%d.%d" % tag.version[:2])
+for key in ("TIT2", "TPE1", "TALB", "TYER", "TRCK", "TCON"):
+    frame = tag.get(key)
+    put(key, str(frame.text[0]) if frame else "<none>")
+for frame in tag.getall("USLT"):
+    put("USLT.lang", frame.lang)
+    put("USLT.desc", frame.desc)
+    put("USLT.text", frame.text)
+for frame in tag.getall("COMM"):
+    put("COMM.lang", frame.lang)
+    put("COMM.text", str(frame.text[0]))
+)";
+
+std::string Hex(std::string_view s) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        out += digits[u >> 4];
+        out += digits[u & 15];
+    }
+    return out;
+}
+
+using MutagenReadBackTest = testsupport::FormsTest;
+
+TEST_F(MutagenReadBackTest, writtenTag_lyricsWithEngAndTextFramesReadBack) {
+    const auto python = PythonWithMutagen();
+    if (!python) {
+        GTEST_SKIP() << "python3 with mutagen is not installed";
+    }
+    // A 3 KB lyric of CR LF separated lines, as the program delivers them.
+    std::string lyric;
+    for (int i = 1; lyric.size() < 3000; ++i) {
+        lyric += "Line " + std::to_string(i) + ": la la la, the lyric goes on\r\n";
+    }
+    const auto song = temp / "song.mp3";
+    WriteBytes(song, Tag(SafeFrame("TIT2", Text("Old"))) + Audio(4000) + ID3v1Block("T", 1, 2));
+    tags::clsID3V230Writer writer;
+    writer.SetSongTitle("Caf\xC3\xA9 Song");
+    writer.SetArtist("The Artist");
+    writer.SetAlbum("Album");
+    writer.SetYear("1999");
+    writer.SetTrack("5/12");
+    writer.SetGenre("Rock");
+    writer.SetComment("Nice");
+    writer.SetLyrics(lyric);
+    writer.WriteID3V230Tag(song.string());
+
+    const auto script = temp / "read_tag.py";
+    WriteBytes(script, kScript);
+    const auto result = RunProgram({*python, script.string(), song.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"version", "2.3"},     {"TIT2", "Caf\xC3\xA9 Song"},
+        {"TPE1", "The Artist"}, {"TALB", "Album"},
+        {"TYER", "1999"},       {"TRCK", "5/12"},
+        {"TCON", "Rock"},       {"USLT.lang", "eng"},
+        {"USLT.desc", ""},      {"USLT.text", lyric},
+        {"COMM.lang", "eng"},   {"COMM.text", "Nice"},
+    };
+    std::vector<std::pair<std::string, std::string>> got;
+    std::size_t start = 0;
+    while (start < result.output.size()) {
+        auto end = result.output.find('\n', start);
+        end = end == std::string::npos ? result.output.size() : end;
+        const auto line = result.output.substr(start, end - start);
+        const auto eq = line.find('=');
+        got.emplace_back(line.substr(0, eq), eq == std::string::npos ? "" : line.substr(eq + 1));
+        start = end + 1;
+    }
+    ASSERT_EQ(got.size(), expected.size()) << result.output.substr(0, 2000);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(got[i].first, expected[i].first);
+        EXPECT_TRUE(got[i].second == Hex(expected[i].second)) << expected[i].first;
+    }
+}
+
+} // namespace
