@@ -11,26 +11,27 @@ constexpr std::string_view kHidMarker = "hid=";
 constexpr std::string_view kExactMatch = "exactMatch";
 constexpr std::string_view kCrLf = "\r\n";
 
-// Splits text at every occurrence of marker; the piece before the first one is dropped.
-std::vector<std::string_view> PiecesAfter(std::string_view text, std::string_view marker) {
-    std::vector<std::string_view> pieces;
+// Splits text at every occurrence of marker; the segment before the first one is dropped.
+std::vector<std::string_view> SegmentsAfter(std::string_view text, std::string_view marker) {
+    std::vector<std::string_view> segments;
     std::size_t at = text.find(marker);
     while (at != std::string_view::npos) {
         const std::size_t start = at + marker.size();
         at = text.find(marker, start);
-        pieces.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
+        segments.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
     }
-    return pieces;
+    return segments;
 }
 
-// The text after the piece's first open marker, up to the first close marker after it, or
-// when none follows, up to the next open marker or the end of the piece.
-std::string_view ElementIn(std::string_view piece, std::string_view open, std::string_view close) {
-    const std::size_t at = piece.find(open);
+// The text after the segment's first open marker, up to the first close marker after it, or
+// when none follows, up to the next open marker or the end of the segment.
+std::string_view ElementIn(std::string_view segment, std::string_view open,
+                           std::string_view close) {
+    const std::size_t at = segment.find(open);
     if (at == std::string_view::npos) {
         return {};
     }
-    const std::string_view rest = piece.substr(at + open.size());
+    const std::string_view rest = segment.substr(at + open.size());
     std::size_t end = rest.find(close);
     if (end == std::string_view::npos) {
         end = rest.find(open);
@@ -48,7 +49,7 @@ std::string HitValue(std::string_view value) {
 }
 
 // The text from the first open marker up to the first close marker of the whole reply, cut
-// at every open marker, each piece followed by CR LF CR LF.
+// at every open marker, each segment followed by CR LF CR LF.
 std::string Extract(std::string_view reply, std::string_view open, std::string_view close) {
     const std::size_t a = reply.find(open);
     const std::size_t b = reply.find(close);
@@ -56,8 +57,8 @@ std::string Extract(std::string_view reply, std::string_view open, std::string_v
         return {};
     }
     std::string result;
-    for (const std::string_view piece : PiecesAfter(reply.substr(a, b - a), open)) {
-        result.append(piece);
+    for (const std::string_view segment : SegmentsAfter(reply.substr(a, b - a), open)) {
+        result.append(segment);
         result.append("\r\n\r\n");
     }
     return result;
@@ -67,11 +68,11 @@ std::string Extract(std::string_view reply, std::string_view open, std::string_v
 
 std::vector<SearchHit> ParseSearchReply(std::string_view reply) {
     std::vector<SearchHit> hits;
-    for (const std::string_view piece : PiecesAfter(reply, kHidMarker)) {
+    for (const std::string_view segment : SegmentsAfter(reply, kHidMarker)) {
         SearchHit hit;
-        hit.hid = Replace(piece.substr(0, piece.find(kExactMatch)), "\"", "");
-        hit.title = HitValue(ElementIn(piece, "<title>", "</title>"));
-        hit.artist = HitValue(ElementIn(piece, "<name>", "</name>"));
+        hit.hid = Replace(segment.substr(0, segment.find(kExactMatch)), "\"", "");
+        hit.title = HitValue(ElementIn(segment, "<title>", "</title>"));
+        hit.artist = HitValue(ElementIn(segment, "<name>", "</name>"));
         hits.push_back(std::move(hit));
     }
     return hits;

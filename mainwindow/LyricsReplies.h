@@ -21,7 +21,7 @@ struct SearchHit {
 std::vector<SearchHit> ParseSearchReply(std::string_view reply);
 
 // The lyrics text between the first "<text>" and the first "</text>" of a lyrics reply, each
-// piece (cut at every "<text>" in between) followed by CR LF CR LF; empty when missing.
+// segment (cut at every "<text>" in between) followed by CR LF CR LF; empty when missing.
 std::string ExtractText(std::string_view reply);
 // The song title between the first "<title>" and "</title>", with every CR LF removed.
 std::string ExtractTitle(std::string_view reply);

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{
             "trailingBlanksRemoved", Hit("a1", "Song   ", "Band "), {{"a1 ", "Song", "Band"}}},
         SearchCase{"leadingBlanksKept", Hit("a1", "  Song", " Band"), {{"a1 ", "  Song", " Band"}}},
-        // Without exactMatch the whole piece is the id, quotes removed.
+        // Without exactMatch the whole segment is the id, quotes removed.
         SearchCase{"noExactMatch", "<r hid=\"q9\">", {{"q9>", "", ""}}},
         SearchCase{"titleRunsToFirstCloseAfterIt",
                    "hid=\"a\" exactMatch=\"t\"<title>One<title>Two</title>",
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"unclosedTitleRunsToNextTitle",
                    "hid=\"a\" exactMatch=\"t\"<title>One<title>Two",
                    {{"a ", "One", ""}}},
-        SearchCase{"unclosedTitleRunsToEndOfPiece",
+        SearchCase{"unclosedTitleRunsToEndOfSegment",
                    "hid=\"a\" exactMatch=\"t\"<title>One hid=\"b\" exactMatch=\"t\"",
                    {{"a ", "One", ""}, {"b ", "", ""}}},
         SearchCase{"entitiesStay",

@@ -14,7 +14,7 @@ constexpr const char* kHtml = "text/html; charset=windows-1252";
 constexpr const char* kPlain = "text/plain; charset=windows-1252";
 
 constexpr int kMaxSlowLines = 100000;
-constexpr std::size_t kSlowPiece = 7; // bytes per write: deliberately not a line's length
+constexpr std::size_t kSlowSegment = 7; // bytes per write: deliberately not a line's length
 
 int IntParam(const httplib::Request& req, const char* key, int fallback, int low, int high) {
     if (!req.has_param(key)) {
@@ -152,8 +152,8 @@ void Server::AddTestRoutes() {
         res.set_content_provider(
             body->size(), kPlain,
             [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                const std::size_t n = std::min(length, kSlowPiece);
-                if (offset / kSlowPiece % 25 == 0) {
+                const std::size_t n = std::min(length, kSlowSegment);
+                if (offset / kSlowSegment % 25 == 0) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
                 return sink.write(body->data() + offset, n);
