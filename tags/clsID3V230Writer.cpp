@@ -190,7 +190,7 @@ void clsID3V230Writer::WriteID3V230Tag(const std::string& strFileName) {
             }
         }
         for (const auto& raw : rawFrames_) {
-            if (raw.id.size() != 4 || raw.id[0] == '\0' || raw.data.empty()) {
+            if (raw.id.size() != 4 || raw.id == std::string(4, '\0') || raw.data.empty()) {
                 continue;
             }
             CheckSynchsafe(raw.data.size());

@@ -76,7 +76,7 @@ public:
     std::uint8_t GetGraphicType(std::string strType) const;
 
     // Frames written unchanged after the built ones, in order. Frames that cannot stand in a
-    // tag (an id that is not four bytes or begins with a NUL byte, or no data) are left out.
+    // tag (an id that is not four bytes or is four NUL bytes, or no data) are left out.
     void SetRawFrames(ID3V230RawFrames frames) { rawFrames_ = std::move(frames); }
     const ID3V230RawFrames& RawFrames() const { return rawFrames_; }
 
