@@ -25,7 +25,7 @@ bool IsHttpAddress(const std::string& v) {
     const bool scheme = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
     const auto hostStart = v.find("//") + 2;
     return scheme && v.size() > hostStart && v.back() != '/' &&
-           v.find_first_of(" \t?#", hostStart) == std::string::npos;
+           v.find_first_of(" \t?#/\\", hostStart) == std::string::npos;
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/config/Config.h"
 #include "platform/forms/EventLoop.h"
 #include "platform/forms/Form.h"
+#include "platform/shell/Shell.h"
 
 namespace testsupport {
 
@@ -11,6 +12,9 @@ void FormsTest::SetUp() {
     programFolder = temp / "program";
     std::filesystem::create_directories(programFolder);
     platform::SetProgramFolder(programFolder);
+    // Each test process takes its own instance lock, so parallel tests never see each other
+    // as a running copy of the program.
+    platform::SetInstanceLockFolder(temp / "locks");
     platform::Config::Instance().Clear();
     // c: always exists, as on the program's own system.
     drives_.clear();
