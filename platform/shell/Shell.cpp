@@ -1,5 +1,8 @@
 #include "platform/shell/Shell.h"
 
+#include "platform/registry/CommandLine.h"
+#include "platform/registry/Registry.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -63,7 +66,21 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
 
 } // namespace
 
-void ShellOpen(const std::string& address) { SpawnDetached("xdg-open", {address}); }
+void ShellOpen(const std::string& address) {
+    // A scheme registered in the registry store runs its own command, the address in place
+    // of %1 as one argument; anything else goes to the desktop.
+    const auto command = registry::SchemeCommand(registry::SchemeOf(address));
+    if (!command.empty()) {
+        auto args = registry::ExpandCommand(command, address);
+        if (!args.empty()) {
+            const std::string program = args.front();
+            args.erase(args.begin());
+            SpawnDetached(program, args);
+            return;
+        }
+    }
+    SpawnDetached("xdg-open", {address});
+}
 
 bool StartProgram(const std::filesystem::path& program, const std::vector<std::string>& args) {
     if (::access(program.c_str(), X_OK) != 0) {

@@ -93,6 +93,7 @@ class DdeLinkCaseNames : public DdeTest, public ::testing::WithParamInterface<Ca
 TEST_P(DdeLinkCaseNames, link_namesIgnoringCase_meetAndTextArrivesAtOnce) {
     RelayForm relay;
     relay.lyricUrl.SetText("k3x -find");
+    relay.other.SetText("k3x -find");
     LinkSource source(relay, GetParam().sourceApplication, GetParam().sourceTopic);
     MainForm main(GetParam().linkTopic, GetParam().linkItem);
     main.lyricLink.SetLinkMode(1);
