@@ -13,20 +13,13 @@
 
 namespace {
 
-const std::filesystem::path& WorkFolder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "fuzz-id3v230-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(WorkFolder(), ec);
-        });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+// A fresh folder for one input, removed with everything in it afterwards.
+std::filesystem::path MakeWorkFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-id3v230-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::abort();
+    }
+    return std::filesystem::path(pattern);
 }
 
 platform::ScriptedDialogs& Dialogs() {
@@ -59,7 +52,7 @@ void ExtractFirstPicture(tags::clsID3V230Reader& reader, const std::string& file
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto& dialogs = Dialogs();
-    const auto folder = WorkFolder();
+    const auto folder = MakeWorkFolder();
     const auto input = folder / "input.mp3";
     WriteInput(input, data, size);
 
@@ -84,8 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     dialogs.Clear();
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        std::filesystem::remove(entry.path(), ec);
-    }
+    std::filesystem::remove_all(folder, ec);
     return 0;
 }
