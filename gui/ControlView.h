@@ -1,0 +1,54 @@
+#pragma once
+// One control's widget: keeps it in line with the model, and turns the user's actions on it
+// into the model's user actions.
+#include "platform/forms/Control.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace gui {
+
+class ControlView : public QObject {
+public:
+    ControlView(platform::Control& control, QWidget* widget);
+    ~ControlView() override;
+    ControlView(const ControlView&) = delete;
+    ControlView& operator=(const ControlView&) = delete;
+
+    platform::Control& Model() const { return *control_; }
+    QWidget* Widget() const { return widget_; }
+    // Where the controls placed in this one go (frames and picture boxes).
+    virtual QWidget* ChildArea() const { return widget_; }
+
+    // Brings the widget in line with the model; widget signals raised meanwhile are not
+    // taken for the user's.
+    void Sync();
+    // The model is going: nothing is read from or sent to it from now on.
+    void Detach() { detached_ = true; }
+    bool Detached() const { return detached_; }
+
+protected:
+    // The kind's own content (texts, items, values).
+    virtual void SyncContent() {}
+    // Runs a user action against the model unless the widget is being synced or the model is
+    // gone; afterwards the widget shows what the model made of it.
+    void UserAction(const std::function<void()>& action);
+    bool Syncing() const { return syncing_; }
+
+private:
+    void SyncCommon();
+    platform::Control* control_;
+    QPointer<QWidget> widget_;
+    bool syncing_ = false;
+    bool detached_ = false;
+};
+
+// The view of a control, its widget created in parent; nullptr for controls without one
+// (timers).
+std::unique_ptr<ControlView> MakeControlView(platform::Control& control, QWidget* parent);
+
+} // namespace gui

@@ -1,0 +1,48 @@
+#pragma once
+// Loads a web page in the background for a browser control: one page at a time, a newer
+// load replaces an older one, failures give no page.
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace gui {
+
+struct Page {
+    QString text;
+    bool html = true;
+    QUrl url; // where the page came from, after redirects
+};
+
+class PageLoader : public QObject {
+public:
+    // Pages larger than this are dropped, as is a page that takes longer than the time-out.
+    static constexpr qint64 kMaxPageBytes = 8 * 1024 * 1024;
+    static constexpr int kTimeoutMs = 60000;
+
+    explicit PageLoader(QObject* owner);
+    ~PageLoader() override;
+    PageLoader(const PageLoader&) = delete;
+    PageLoader& operator=(const PageLoader&) = delete;
+
+    // Starts loading an http or https address; done runs later with the page, or with
+    // nothing when the load failed. A load still running is dropped first.
+    void Load(const QUrl& url, std::function<void(std::optional<Page>)> done);
+    void Cancel();
+    bool Busy() const { return reply_ != nullptr; }
+
+private:
+    void Finished(QNetworkReply* reply);
+    QPointer<QNetworkReply> reply_;
+    std::function<void(std::optional<Page>)> done_;
+};
+
+// The page's bytes as text: the charset of the reply's content type or of the page itself,
+// else UTF-8 when the bytes are valid UTF-8, else the system's ANSI code page.
+QString DecodePage(const QByteArray& body, const QByteArray& contentType);
+
+} // namespace gui

@@ -1,0 +1,287 @@
+// Forms shown through the front end: windows, widgets at their twip places, stacking order,
+// containers, and model changes showing at once.
+#include "GuiTest.h"
+#include "TestForms.h"
+
+#include "gui/QtFrontEnd.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+using namespace platform;
+using gui::WidgetOf;
+using gui::WindowOf;
+
+namespace guitest {
+namespace {
+
+class FormWindowTest : public GuiTest {};
+
+TEST_F(FormWindowTest, show_newForm_opensFixedWindowOfClientSizeAndCaption) {
+    SampleForm form;
+    form.Load();
+    EXPECT_EQ(WindowOf(form), nullptr); // no window before the first show
+    form.Show();
+    QWidget* window = WindowOf(form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->size(), QSize(400, 300)); // 6000 x 4500 twips
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->windowTitle(), QString("Sample window"));
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(255, 255, 255));
+}
+
+TEST_F(FormWindowTest, show_controls_standAtTwipPlacesAsTheirWidgets) {
+    SampleForm form;
+    form.Load();
+    form.Show();
+    struct Case {
+        const Control* control;
+        QRect pixels; // twips / 15, relative to the container
+        const char* widgetClass;
+    };
+    const std::vector<Case> cases = {
+        {&form.title, {10, 20, 100, 20}, "QLabel"},
+        {&form.name, {120, 20, 150, 21}, "QLineEdit"},
+        {&form.notes, {280, 20, 110, 60}, "QPlainTextEdit"},
+        {&form.option, {10, 50, 200, 20}, "QCheckBox"},
+        {&form.songs, {10, 80, 250, 100}, "QTreeWidget"},
+        {&form.panel, {270, 90, 120, 100}, "QLabel"}, // a frame without caption
+        {&form.inner, {10, 20, 80, 20}, "QLabel"},
+        {&form.artist, {10, 190, 150, 21}, "QComboBox"},
+        {&form.go, {170, 190, 70, 23}, "QPushButton"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control->Name());
+        QWidget* widget = WidgetOf(*c.control);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), c.pixels);
+        EXPECT_TRUE(widget->inherits(c.widgetClass)) << widget->metaObject()->className();
+    }
+    EXPECT_EQ(WidgetOf(form.ticker), nullptr);
+    EXPECT_EQ(WidgetOf(form.inner)->parentWidget(), WidgetOf(form.panel));
+    EXPECT_EQ(WidgetOf(form.title)->parentWidget(), WindowOf(form));
+    EXPECT_FALSE(WidgetOf(form.hiddenBox)->isVisible());
+    EXPECT_TRUE(WidgetOf(form.title)->isVisible());
+}
+
+// Two labels over the same place: the later one lies in front until the other is brought
+// to the front.
+class OverlapForm : public Form {
+public:
+    OverlapForm() : Form("OverlapForm") {
+        back.Move(0, 0, 1500, 1500);
+        front.Move(750, 750, 1500, 1500);
+    }
+    Label back{*this, "back"};
+    Label front{*this, "front"};
+};
+
+TEST_F(FormWindowTest, stacking_laterControl_liesInFrontUntilBroughtForward) {
+    OverlapForm form;
+    form.Load();
+    form.Show();
+    QWidget* window = WindowOf(form);
+    const QPoint overlap(75, 75);
+    EXPECT_EQ(window->childAt(overlap), WidgetOf(form.front));
+    form.BringToFront(form.back);
+    EXPECT_EQ(window->childAt(overlap), WidgetOf(form.back));
+}
+
+TEST_F(FormWindowTest, modelChange_shownForm_updatesWidgetAtOnce) {
+    SampleForm form;
+    form.Load();
+    form.Show();
+    auto* title = qobject_cast<QLabel*>(WidgetOf(form.title));
+    auto* name = qobject_cast<QLineEdit*>(WidgetOf(form.name));
+    auto* notes = qobject_cast<QPlainTextEdit*>(WidgetOf(form.notes));
+    auto* option = qobject_cast<QCheckBox*>(WidgetOf(form.option));
+    auto* artist = qobject_cast<QComboBox*>(WidgetOf(form.artist));
+    auto* songs = qobject_cast<QTreeWidget*>(WidgetOf(form.songs));
+    ASSERT_TRUE(title && name && notes && option && artist && songs);
+
+    form.title.SetCaption("Renamed");
+    form.title.SetFontBold(true);
+    form.title.SetFontUnderline(true);
+    form.title.SetForeColor(0xC67B09);
+    EXPECT_EQ(title->text(), QString("Renamed"));
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_TRUE(title->font().underline());
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0xC6, 0x7B, 0x09));
+
+    form.name.SetText("Rainfall");
+    EXPECT_EQ(name->text(), QString("Rainfall"));
+    form.name.SetLocked(true);
+    form.name.SetText("Locked now");
+    EXPECT_TRUE(name->isReadOnly());
+
+    form.notes.SetText("Artist: A\r\nTitle: T\r\n");
+    EXPECT_EQ(notes->toPlainText(), QString("Artist: A\nTitle: T\n"));
+    // Shown as it is; the program's own text is not taken back as an edit.
+    form.notes.SetText("one\ntwo");
+    EXPECT_EQ(form.notes.Text(), "one\ntwo");
+
+    form.events.clear();
+    form.option.SetValue(2);
+    EXPECT_EQ(option->checkState(), Qt::PartiallyChecked);
+    form.option.SetValue(1);
+    EXPECT_EQ(option->checkState(), Qt::Checked);
+    // Only the model's own Click of each change, nothing taken for the user's.
+    EXPECT_EQ(form.events, (std::vector<std::string>{"option_Click:2", "option_Click:1"}));
+
+    form.artist.SetBackColor(0xFFFF80);
+    form.artist.SetText("Nightfall");
+    EXPECT_EQ(artist->currentText(), QString("Nightfall"));
+    EXPECT_EQ(artist->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0x80));
+    form.artist.AddItem("Third");
+    EXPECT_EQ(artist->count(), 3);
+    EXPECT_EQ(artist->currentText(), QString("Nightfall")); // new items keep the text
+
+    form.songs.SetSubItem(1, 1, "Someone else");
+    form.songs.Remove(0);
+    ASSERT_EQ(songs->topLevelItemCount(), 2);
+    EXPECT_EQ(songs->topLevelItem(0)->text(0), QString("Harbour"));
+    EXPECT_EQ(songs->topLevelItem(0)->text(1), QString("Someone else"));
+    form.songs.SetSelectedIndex(1);
+    EXPECT_EQ(songs->currentItem(), songs->topLevelItem(1));
+
+    form.panel.SetVisible(false);
+    EXPECT_FALSE(WidgetOf(form.inner)->isVisible()); // goes with its container
+    form.panel.SetVisible(true);
+    EXPECT_TRUE(WidgetOf(form.inner)->isVisible());
+
+    form.go.Move(0, 0, 1500, 450);
+    EXPECT_EQ(WidgetOf(form.go)->geometry(), QRect(0, 0, 100, 30));
+
+    form.SetCaption("Other caption");
+    form.SetClientSize(7500, 3000);
+    form.SetBackColor(0xFFF8E7);
+    QWidget* window = WindowOf(form);
+    EXPECT_EQ(window->windowTitle(), QString("Other caption"));
+    EXPECT_EQ(window->size(), QSize(500, 200));
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(0xFF, 0xF8, 0xE7));
+}
+
+TEST_F(FormWindowTest, container_setLater_movesWidgetIntoTheFrame) {
+    SampleForm form;
+    form.Load();
+    form.Show();
+    form.go.SetContainer(&form.panel);
+    EXPECT_EQ(WidgetOf(form.go)->parentWidget(), WidgetOf(form.panel));
+    EXPECT_TRUE(WidgetOf(form.go)->isVisible());
+}
+
+class CaptionedFrameForm : public Form {
+public:
+    CaptionedFrameForm() : Form("CaptionedFrameForm") {
+        SetBorderless(true);
+        SetCenterOnScreen(true);
+        SetClientSize(3000, 1500);
+        frame.SetCaption("What does this mean?");
+        frame.Move(150, 150, 2700, 1200);
+        button.SetContainer(&frame);
+        button.Move(150, 450, 1500, 450);
+        button.SetCaption("Close Message");
+    }
+    Frame frame{*this, "frame"};
+    CommandButton button{*this, "button"};
+};
+
+TEST_F(FormWindowTest, show_borderlessCentredForm_framelessAtScreenCentre) {
+    CaptionedFrameForm form;
+    form.Load();
+    form.Show();
+    QWidget* window = WindowOf(form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE((window->geometry().center() - screen.center()).manhattanLength(), 2);
+    auto* frame = qobject_cast<QGroupBox*>(WidgetOf(form.frame));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->title(), QString("What does this mean?"));
+    EXPECT_EQ(WidgetOf(form.button)->parentWidget(), frame);
+}
+
+TEST_F(FormWindowTest, hide_shownForm_hidesWindowAndShowAgainReusesIt) {
+    SampleForm form;
+    form.Load();
+    form.Show();
+    QWidget* window = WindowOf(form);
+    form.Hide();
+    EXPECT_FALSE(window->isVisible());
+    form.Show();
+    EXPECT_EQ(WindowOf(form), window);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(FormWindowTest, unload_shownForm_dropsWindow) {
+    SampleForm form;
+    form.Load();
+    form.Show();
+    QPointer<QWidget> window = WindowOf(form);
+    form.Unload();
+    EXPECT_EQ(WindowOf(form), nullptr);
+    EXPECT_FALSE(window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(FormWindowTest, destroyed_withoutUnload_dropsWindow) {
+    QPointer<QWidget> window;
+    const Form* address = nullptr;
+    {
+        SampleForm form;
+        form.Load();
+        form.Show();
+        window = WindowOf(form);
+        address = &form;
+    }
+    EXPECT_EQ(WindowOf(*address), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(FormWindowTest, userClose_unloadHandlerCancels_keepsWindow) {
+    SampleForm form;
+    form.Load();
+    form.Show();
+    form.keepOnClose = true;
+    WindowOf(form)->close();
+    EXPECT_EQ(form.unloads, 1);
+    ASSERT_NE(WindowOf(form), nullptr);
+    EXPECT_TRUE(WindowOf(form)->isVisible());
+    EXPECT_TRUE(form.Loaded());
+
+    form.keepOnClose = false;
+    WindowOf(form)->close();
+    EXPECT_EQ(form.unloads, 2);
+    EXPECT_EQ(WindowOf(form), nullptr);
+    EXPECT_FALSE(form.Loaded());
+}
+
+TEST_F(FormWindowTest, saveWindowPicture_shownForm_writesPngOfWindowSize) {
+    SampleForm form;
+    form.Load();
+    form.Show();
+    const auto path = (temp / "sample.png").string();
+    ASSERT_TRUE(gui::SaveWindowPicture(form, path));
+    QImage picture(QString::fromStdString(path));
+    EXPECT_EQ(picture.size(), QSize(400, 300));
+
+    SampleForm hidden;
+    EXPECT_FALSE(gui::SaveWindowPicture(hidden, (temp / "none.png").string()));
+}
+
+} // namespace
+} // namespace guitest

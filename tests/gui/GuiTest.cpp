@@ -1,0 +1,103 @@
+#include "GuiTest.h"
+
+#include "gui/LinkOpener.h"
+#include "gui/QtFrontEnd.h"
+#include "platform/App.h"
+#include "platform/config/Config.h"
+#include "platform/forms/EventLoop.h"
+#include "platform/forms/Form.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace guitest {
+
+void GuiTest::SetUp() {
+    platform::SetProgramFolder(temp.Path());
+    platform::Config::Instance().Clear();
+    platform::Loop().Reset();
+    gui::QtFrontEnd::Current()->Install();
+    gui::SetExternalLinkOpener([this](const std::string& link) { openedLinks.push_back(link); });
+}
+
+void GuiTest::TearDown() {
+    gui::SetExternalLinkOpener(nullptr);
+    platform::CollectRetiredForms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::Loop().Reset();
+    platform::Config::Instance().Clear();
+    platform::SetProgramFolder({});
+}
+
+bool GuiTest::WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+void GuiTest::Pump(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+namespace {
+QPoint Where(QWidget* widget, QPoint at) {
+    return at == QPoint(-1, -1) ? widget->rect().center() : at;
+}
+
+void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+} // namespace
+
+void GuiTest::Click(QWidget* widget, QPoint at) {
+    at = Where(widget, at);
+    Send(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Send(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+void GuiTest::DoubleClick(QWidget* widget, QPoint at) {
+    at = Where(widget, at);
+    Send(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Send(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    Send(widget, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    Send(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+void GuiTest::Key(QWidget* widget, int qtKey, const QString& text,
+                  Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+void GuiTest::OnNextModal(std::function<void(QWidget*)> action) {
+    auto* poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
+        // Dialogs only: a modal form's window is modal too.
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            action(modal);
+        }
+    });
+    poll->start();
+}
+
+} // namespace guitest

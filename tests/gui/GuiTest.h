@@ -1,0 +1,41 @@
+#pragma once
+// Base fixture for tests through the Qt front end: the real clock, the Qt dialogs, links
+// handed to the desktop recorded instead, and helpers that act as the user does (mouse and
+// keys sent as Qt events) and wait for Qt.
+#include "support/TempDir.h"
+
+#include <QPoint>
+#include <QWidget>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace guitest {
+
+class GuiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Lets Qt run until the condition holds or the time is up; returns the condition.
+    static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
+    // Lets Qt run for a while.
+    static void Pump(int ms);
+
+    // The mouse, left button, at a point of the widget (its centre by default).
+    static void Click(QWidget* widget, QPoint at = {-1, -1});
+    static void DoubleClick(QWidget* widget, QPoint at = {-1, -1});
+    static void Key(QWidget* widget, int qtKey, const QString& text = {},
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    // Runs the action on the next modal dialog (message box, input box) once it is open.
+    static void OnNextModal(std::function<void(QWidget*)> action);
+
+    testsupport::TempDir temp;
+    std::vector<std::string> openedLinks;
+};
+
+} // namespace guitest

@@ -1,0 +1,205 @@
+// The program's message loop on Qt's: timers tick on the real clock, also under a modal
+// message box and a modal form; posted events and pollers run; DoEvents lets Qt run.
+#include "GuiTest.h"
+#include "TestForms.h"
+
+#include "gui/LoopDriver.h"
+#include "gui/QtFrontEnd.h"
+#include "platform/Failure.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/EventLoop.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+using namespace platform;
+
+namespace guitest {
+namespace {
+
+class LoopDriverTest : public GuiTest {};
+
+TEST_F(LoopDriverTest, timer_enabled_ticksOnRealClockAndStopsWhenDisabled) {
+    SampleForm form;
+    form.Load();
+    form.ticker.SetEnabled(true);
+    ASSERT_TRUE(WaitUntil([&] { return form.ticks >= 3; }, 2000));
+    form.ticker.SetEnabled(false);
+    const int ticks = form.ticks;
+    Pump(100);
+    EXPECT_EQ(form.ticks, ticks);
+    EXPECT_EQ(gui::QtFrontEnd::Current()->Driver().ArmedMs(), -1);
+}
+
+TEST_F(LoopDriverTest, messageBox_openFromTimerTick_timersKeepTicking) {
+    SampleForm form;
+    form.Load();
+    // A slow timer opens a box once; the fast one must go on ticking under it.
+    Timer opener(form, "opener", 30, true);
+    int boxes = 0;
+    int ticksUnderBox = -1;
+    // The handler leaves the timers as they are: nothing re-arms the loop while it waits.
+    opener.Tick = [&] {
+        if (boxes > 0) {
+            return;
+        }
+        ++boxes;
+        const int before = form.ticks;
+        MsgBox("open for a while", MsgButtons::OK, MsgIcon::Information);
+        ticksUnderBox = form.ticks - before;
+    };
+    Loop().TimerStateChanged(opener);
+    form.ticker.SetEnabled(true);
+    OnNextModal([](QWidget* modal) {
+        QTimer::singleShot(300, modal, [modal] {
+            qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+        });
+    });
+    ASSERT_TRUE(WaitUntil([&] { return ticksUnderBox >= 0; }, 3000));
+    EXPECT_EQ(boxes, 1);
+    EXPECT_GE(ticksUnderBox, 5); // 300 ms at 20 ms a tick
+}
+
+TEST_F(LoopDriverTest, timer_oneMillisecondUnderItsOwnBox_givesOneBoxAndKeepsTicking) {
+    // A timer that clears its cause before showing its message: one cause, one message,
+    // although it keeps ticking while the message is open.
+    SampleForm form;
+    form.Load();
+    Timer watch(form, "watch", 1, true);
+    int boxes = 0;
+    int ticks = 0;
+    int ticksAtOpen = -1;
+    int ticksAtClose = -1;
+    watch.Tick = [&] {
+        ++ticks;
+        if (form.option.Value() == 1) {
+            form.option.SetValue(0);
+            ++boxes;
+            ticksAtOpen = ticks;
+            MsgBox("Refused", MsgButtons::OK, MsgIcon::Information, "Can not use this option");
+        }
+    };
+    Loop().TimerStateChanged(watch);
+    OnNextModal([&](QWidget* modal) {
+        QTimer::singleShot(300, modal, [&, modal] {
+            ticksAtClose = ticks;
+            qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+        });
+    });
+    form.option.SetValue(1);
+    ASSERT_TRUE(WaitUntil([&] { return ticksAtClose >= 0; }));
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(form.option.Value(), 0);
+    EXPECT_GT(ticksAtClose - ticksAtOpen, 20); // 300 ms at 1 ms a tick, however coarse
+}
+
+TEST_F(LoopDriverTest, timerFailingEveryTick_givesOneMessageWhileItIsOpen) {
+    SampleForm form;
+    form.Load();
+    Timer failing(form, "failing", 1, true);
+    int failures = 0;
+    failing.Tick = [&] {
+        ++failures;
+        throw Failure("Permission denied", 70);
+    };
+    Loop().TimerStateChanged(failing);
+    int boxes = 0;
+    int failuresAtClose = -1;
+    std::function<void(QWidget*)> count = [&](QWidget* modal) {
+        ++boxes;
+        QTimer::singleShot(200, modal, [&, modal] {
+            failuresAtClose = failures;
+            failing.SetEnabled(false);
+            qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+        });
+    };
+    OnNextModal(count);
+    ASSERT_TRUE(WaitUntil([&] { return failuresAtClose >= 0; }));
+    Pump(50);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_GT(failuresAtClose, 20); // the timer went on failing under the box
+}
+
+TEST_F(LoopDriverTest, messageBox_ownerUnloadedWhileOpen_returns) {
+    SampleForm form;
+    form.Load();
+    form.Show();
+    QApplication::setActiveWindow(gui::WindowOf(form));
+    QPointer<QWidget> owner;
+    bool owned = false;
+    OnNextModal([&](QWidget* modal) {
+        owner = modal->parentWidget();
+        owned = owner == gui::WindowOf(form);
+        form.Unload();
+        // Should the box outlive its owner, the user closes it.
+        QTimer::singleShot(500, modal, [modal] { qobject_cast<QDialog*>(modal)->reject(); });
+    });
+    EXPECT_EQ(MsgBox("Still there?", MsgButtons::YesNoCancel), MsgResult::Cancel);
+    EXPECT_TRUE(owned);
+    EXPECT_FALSE(form.Loaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(owner.isNull());
+}
+
+TEST_F(LoopDriverTest, modalForm_show_returnsOnlyWhenHidden) {
+    SampleForm form;
+    form.Load();
+    form.ticker.SetEnabled(true);
+    QTimer::singleShot(200, [&] { form.Hide(); });
+    QElapsedTimer clock;
+    clock.start();
+    form.Show(true);
+    EXPECT_GE(clock.elapsed(), 150);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_GE(form.ticks, 3); // timers ran under the modal form
+    EXPECT_FALSE(gui::WindowOf(form)->isVisible());
+}
+
+TEST_F(LoopDriverTest, modalForm_unloaded_showReturns) {
+    SampleForm form;
+    form.Load();
+    QTimer::singleShot(50, [&] { form.Unload(); });
+    form.Show(true);
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_EQ(gui::WindowOf(form), nullptr);
+}
+
+TEST_F(LoopDriverTest, posted_event_runsOnNextTurnNotInCaller) {
+    bool ran = false;
+    Loop().Post([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(WaitUntil([&] { return ran; }, 1000));
+}
+
+TEST_F(LoopDriverTest, poller_registered_runsRepeatedly) {
+    int polls = 0;
+    const int id = Loop().AddPoller([&] { ++polls; });
+    EXPECT_TRUE(WaitUntil([&] { return polls >= 5; }, 2000));
+    Loop().RemovePoller(id);
+}
+
+TEST_F(LoopDriverTest, doEvents_insideHandler_runsDueTimersAndQtEvents) {
+    SampleForm form;
+    form.Load();
+    form.ticker.SetEnabled(true);
+    bool qtRan = false;
+    QTimer::singleShot(0, [&] { qtRan = true; });
+    // A handler that waits with DoEvents, as the program's loops do.
+    QElapsedTimer clock;
+    clock.start();
+    while (form.ticks < 3 && clock.elapsed() < 2000) {
+        DoEvents();
+    }
+    EXPECT_GE(form.ticks, 3);
+    EXPECT_TRUE(qtRan);
+}
+
+} // namespace
+} // namespace guitest
