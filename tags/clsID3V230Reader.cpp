@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 namespace tags {
@@ -318,7 +319,10 @@ std::string clsID3V230Reader::ExtractGraphic(const std::string& strFileName,
         if (lngStartPosition < 0 || size <= 0 || start + size > mp3.Length()) {
             return "";
         }
+        // A stale entry of the picture file's name is replaced, never written through (it
+        // could be a link to another file).
         const std::string picPath = strFileName + ".pic";
+        ::unlink(platform::fs::Resolve(picPath).c_str());
         platform::fs::File pic(picPath, platform::fs::File::Mode::CreateEmpty);
         GraphicHeader header;
         std::uint8_t pictureType = 0;

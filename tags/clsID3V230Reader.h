@@ -89,7 +89,7 @@ public:
 
     // Every frame of the last read tag that lies within the tag, in order, as stored (id, flags,
     // data), also those the properties do not take (other ids, compressed or encrypted frames,
-    // frames after an unknown id).
+    // frames after an unknown id). After a failed read: the frames before the failure.
     const ID3V230RawFrames& RawFrames() const { return rawFrames_; }
 
 private:

@@ -102,6 +102,16 @@ TEST_F(ID3V230ExtractGraphicTest, pictureLargerThanOneBlock_copiedByteForByte) {
     EXPECT_EQ(loopTurns, 2); // once after each block
 }
 
+TEST_F(ID3V230ExtractGraphicTest, stalePictureFileLink_isReplacedNotWrittenThrough) {
+    auto reader = WriteAndRead(ApicData("image/png", "", "PIC"));
+    WriteBytes(temp / "other.txt", "keep me");
+    std::filesystem::create_symlink(temp / "other.txt", temp / "song.mp3.pic");
+    const auto size = static_cast<std::int32_t>(std::stoi(reader.GraphicSize()));
+    EXPECT_EQ(Extract(reader, 22, size), (temp / "song.mp30.png").string());
+    EXPECT_EQ(ReadBytes(temp / "other.txt"), "keep me");
+    EXPECT_EQ(ReadBytes(temp / "song.mp30.png"), "PIC");
+}
+
 TEST_F(ID3V230ExtractGraphicTest, failures_giveEmptyResultAndKeepOutParameters) {
     auto reader = WriteAndRead(ApicData("image/png", "D", "PIC"));
     const auto size = static_cast<std::int32_t>(std::stoi(reader.GraphicSize()));
