@@ -2,11 +2,13 @@
 // of another user (when the tests run as root).
 #include "DdeTestSupport.h"
 
+#include "platform/App.h"
 #include "platform/Failure.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -98,6 +100,25 @@ pid_t StartChildRelay(const ReadySignal& ready) {
         return 3;
     });
 }
+
+// A relay whose form is the program's global instance, as in the real program: "kill" puts
+// a last text in and ends the program through End().
+class GlobalRelayForm : public platform::Form {
+public:
+    GlobalRelayForm() : Form("orvaneLinkFrm") {
+        lyricUrl.Change = [this] {
+            if (lyricUrl.Text() == "kill") {
+                lyricUrl.SetText("last words");
+                platform::End();
+            }
+        };
+    }
+    platform::TextBox lyricUrl{*this, "lyricUrl"};
+    LinkSource link{*this, "Quarnel", "orvaneLinkfrm"};
+};
+
+// A global destination in the same process, linked to that relay, still open at the end.
+class GlobalMainForm : public MainForm {};
 
 int FailureNumber(const std::function<void()>& f) {
     try {
@@ -219,4 +240,33 @@ TEST_F(DdeTwoProcessTest, sourceOfAnotherUser_isRefusedByDestination) {
     EXPECT_EQ(main.lyricLink.LinkMode(), 0);
     ::kill(child, SIGKILL);
     WaitExit(child, 5000);
+}
+
+TEST_F(DdeTwoProcessTest, childEndsThroughEnd_lastTextSentSocketRemovedNoCrash) {
+    ReadySignal ready;
+    std::fflush(nullptr); // the child's exit flushes its copies of the buffers
+    const pid_t child = ForkChild([&ready] {
+        platform::SetEndHandler(nullptr); // End() exits the process, as in the program
+        auto& relay = platform::FormInstance<GlobalRelayForm>::Get();
+        relay.lyricUrl.SetText("bye");
+        auto& own = platform::FormInstance<GlobalMainForm>::Get();
+        own.lyricLink.SetLinkMode(1);
+        ready.Send();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            platform::Loop().RunPollers();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return 3;
+    });
+    ASSERT_TRUE(ready.Wait(5000));
+    MainForm main;
+    main.lyricLink.SetLinkMode(1);
+    EXPECT_EQ(main.lyricLink.Text(), "bye");
+    main.lyricLink.SetText("kill");
+    main.lyricLink.LinkPoke();
+    EXPECT_TRUE(Pump([&] { return main.lyricLink.LinkMode() == 0; }));
+    EXPECT_EQ(main.received.back(), "last words");
+    EXPECT_EQ(WaitExit(child, 5000), 0); // exit status 0: no crash while statics die
+    EXPECT_FALSE(std::filesystem::exists(linkFolder / "quarnel.orvanelinkfrm"));
 }
