@@ -161,9 +161,12 @@ void DestinationLinks::Connect(TextBox& box) {
         Close(serial, false);
         Refused();
     }
-    if (Link* l = Find(serial)) {
-        l->pollerId = Loop().AddPoller([this, serial] { Service(serial); });
+    Link* opened = Find(serial);
+    if (opened == nullptr) {
+        // A Change handler run while waiting closed it again.
+        throw Failure("DDE conversation closed or changed", 292);
     }
+    opened->pollerId = Loop().AddPoller([this, serial] { Service(serial); });
     try {
         box.LinkReceived(answer.text);
     } catch (...) {

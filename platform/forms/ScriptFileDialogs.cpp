@@ -140,11 +140,11 @@ std::string ScriptFileDialogs::InputBox(const InputBoxRequest& request) {
 
 std::unique_ptr<Dialogs> DialogsFromSettings() {
     const auto script = Config::Instance().Get("DialogScript").value_or("");
-    const auto log = Config::Instance().Get("DialogLog").value_or("");
-    if (script.empty() && log.empty()) {
+    if (script.empty()) {
         return nullptr;
     }
-    return std::make_unique<ScriptFileDialogs>(script, log);
+    return std::make_unique<ScriptFileDialogs>(script,
+                                               Config::Instance().Get("DialogLog").value_or(""));
 }
 
 } // namespace platform

@@ -37,8 +37,9 @@ private:
     bool loaded_ = false;
 };
 
-// The dialogs the settings ask for: ScriptFileDialogs when the setting DialogScript (or
-// DialogLog) is set, else nullptr (the front end keeps its own).
+// The dialogs the settings ask for: ScriptFileDialogs answering from the file named by the
+// setting DialogScript and logging to the one named by DialogLog (none when unset), or
+// nullptr when DialogScript is unset (the front end keeps its own).
 std::unique_ptr<Dialogs> DialogsFromSettings();
 
 } // namespace platform

@@ -127,6 +127,6 @@ TEST(ScriptFileDialogs, fromSettings_onlyWhenAsked) {
 
     Config::Instance().Clear();
     Config::Instance().Set("DialogLog", (temp / "log2").string());
-    EXPECT_NE(DialogsFromSettings(), nullptr); // a log alone: every box gets its default
+    EXPECT_EQ(DialogsFromSettings(), nullptr); // a log alone asks for nothing
     Config::Instance().Clear();
 }
