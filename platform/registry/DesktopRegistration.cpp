@@ -157,20 +157,20 @@ std::string DesktopExecLine(std::string_view commandLine) {
         if (HasControl(args[i])) {
             return {};
         }
-        std::string piece;
+        std::string word;
         if (i > 0 && args[i] == "%1") {
             if (addressTaken) {
                 continue; // an entry takes the address once
             }
             addressTaken = true;
-            piece = "%u";
+            word = "%u";
         } else {
-            piece = ExecArgument(args[i]);
+            word = ExecArgument(args[i]);
         }
         if (!exec.empty()) {
             exec += ' ';
         }
-        exec += piece;
+        exec += word;
     }
     return StringValue(exec);
 }

@@ -13,7 +13,7 @@ namespace platform::registry {
 bool IsUrlScheme(std::string_view scheme);
 
 // The Exec value of a desktop entry for a registered command line: the program and its
-// arguments quoted and escaped as the Desktop Entry Specification asks, each argument "%1"
+// arguments quoted and escaped as freedesktop.org desktop entries require, each argument "%1"
 // replaced by the field code %u. Empty when the command line cannot be written as one (no
 // program, or control characters).
 std::string DesktopExecLine(std::string_view commandLine);

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the link channel tests: a relay-like source form, a main-window-like
+// Shared helpers of the link channel tests: a relay-like source form, a main-window-like
 // destination form, a fixture with a private link folder, and raw socket helpers that play
 // a misbehaving or foreign peer.
 #include "support/FormsTest.h"
