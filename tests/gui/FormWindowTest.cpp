@@ -213,6 +213,32 @@ TEST_F(FormWindowTest, show_borderlessCentredForm_framelessAtScreenCentre) {
     EXPECT_EQ(WidgetOf(form.button)->parentWidget(), frame);
 }
 
+TEST_F(FormWindowTest, pictures_fileInProgramFolder_shownByFormAndPictureBox) {
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(QColor(0x12, 0x34, 0x56));
+    ASSERT_TRUE(image.save(QString::fromStdString((temp / "logo.png").string())));
+    class PictureForm : public Form {
+    public:
+        PictureForm() : Form("PictureForm") {
+            SetPicture("logo.png"); // relative: the program's folder
+            logo.Move(1500, 1500, 600, 600);
+        }
+        PictureBox logo{*this, "logo"};
+    } form;
+    form.Load();
+    form.Show();
+    form.logo.SetPicture((temp / "logo.png").string());
+    auto* logo = qobject_cast<QLabel*>(WidgetOf(form.logo));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->pixmap().size(), QSize(30, 20));
+    const QImage window = WindowOf(form)->grab().toImage();
+    EXPECT_EQ(window.pixelColor(5, 5), QColor(0x12, 0x34, 0x56)); // the form's picture
+    EXPECT_NE(window.pixelColor(5, 25), QColor(0x12, 0x34, 0x56));
+
+    form.logo.SetPicture("");
+    EXPECT_TRUE(logo->pixmap().isNull());
+}
+
 TEST_F(FormWindowTest, hide_shownForm_hidesWindowAndShowAgainReusesIt) {
     SampleForm form;
     form.Load();

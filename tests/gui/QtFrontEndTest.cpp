@@ -1,0 +1,82 @@
+// The front end's own run: the application loop ends when nothing of the program is left,
+// and the program's end raised inside a handler comes out of Run.
+#include "GuiTest.h"
+#include "TestForms.h"
+
+#include "gui/QtFrontEnd.h"
+#include "platform/App.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+
+using namespace platform;
+
+namespace guitest {
+namespace {
+
+class QtFrontEndTest : public GuiTest {
+protected:
+    void TearDown() override {
+        SetEndHandler(nullptr);
+        GuiTest::TearDown();
+    }
+    // Ends a Run that did not end by itself, so that a failing test does not hang.
+    static void Deadline() {
+        QTimer::singleShot(3000, QCoreApplication::instance(), [] { QApplication::exit(99); });
+    }
+};
+
+TEST_F(QtFrontEndTest, run_lastWindowClosedByUser_returns) {
+    SampleForm form;
+    form.Load();
+    form.Show();
+    QTimer::singleShot(50, [&] { gui::WindowOf(form)->close(); });
+    Deadline();
+    EXPECT_EQ(gui::QtFrontEnd::Current()->Run(), 0);
+    EXPECT_FALSE(form.Loaded());
+}
+
+TEST_F(QtFrontEndTest, run_windowClosedWhileTimerRuns_goesOn) {
+    SampleForm form;
+    form.Load();
+    form.Show();
+    SampleForm background; // loaded, never shown, its timer running
+    background.Load();
+    background.ticker.SetEnabled(true);
+    QTimer::singleShot(50, [&] { gui::WindowOf(form)->close(); });
+    QTimer::singleShot(300, [] { QApplication::exit(7); });
+    EXPECT_EQ(gui::QtFrontEnd::Current()->Run(), 7);
+    EXPECT_GT(background.ticks, 5);
+}
+
+TEST_F(QtFrontEndTest, run_endInsideHandler_comesOutOfRun) {
+    SetEndHandler([] { throw ProgramEnded{}; });
+    SampleForm form;
+    form.Load();
+    form.Show();
+    form.go.Click = [] { End(); };
+    QTimer::singleShot(50, [&] { Click(gui::WidgetOf(form.go)); });
+    Deadline();
+    EXPECT_THROW(gui::QtFrontEnd::Current()->Run(), ProgramEnded);
+}
+
+TEST_F(QtFrontEndTest, end_insideHandlerWithDefaultEnd_exitsProcessCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetEndHandler(nullptr);
+            // The global instance is destroyed on the way out, after End.
+            SampleForm& form = FormInstance<SampleForm>::Get();
+            form.Show();
+            form.ticker.SetEnabled(true);
+            form.go.Click = [] { End(); };
+            Click(gui::WidgetOf(form.go));
+            std::exit(3); // End did not end the process
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace guitest
