@@ -5,10 +5,12 @@
 #include "platform/config/Config.h"
 #include "platform/dde/LinkChannel.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/ScriptFileDialogs.h"
 #include "platform/text/CodePage.h"
 #include "settings/Loadfrm.h"
 
 #include <exception>
+#include <memory>
 
 int main(int argc, char** argv) {
     gui::QtFrontEnd frontEnd(argc, argv);
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         platform::MsgBox(e.what(), platform::MsgButtons::OK, platform::MsgIcon::Critical);
         return 1;
+    }
+    std::unique_ptr<platform::Dialogs> scripted = platform::DialogsFromSettings();
+    if (scripted) {
+        platform::SetDialogs(scripted.get());
     }
     platform::dde::InstallLinkChannel();
 

@@ -1,8 +1,10 @@
 #include "platform/forms/ScriptFileDialogs.h"
 
 #include "platform/config/Config.h"
+#include "platform/forms/EventLoop.h"
 #include "platform/text/CodePage.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
@@ -120,9 +122,35 @@ void ScriptFileDialogs::Log(const std::string& title, const std::string& text) c
     ::close(fd);
 }
 
+// "<answer> after <ms>": the box stays open that long, the message loop running under it.
+std::string ScriptFileDialogs::TakeWait(const std::string& line) {
+    const auto at = line.find(" after ");
+    if (at == std::string::npos) {
+        return line;
+    }
+    long ms = 0;
+    try {
+        ms = std::stol(line.substr(at + 7));
+    } catch (const std::exception&) {
+        ms = 0;
+    }
+    ms = std::clamp(ms, 0L, 60'000L);
+    if (Loop().IsVirtual()) {
+        Loop().Advance(ms);
+    } else {
+        const auto deadline = Loop().NowMs() + ms;
+        while (Loop().NowMs() < deadline) {
+            DoEvents();
+            Loop().RunDue();
+            ::usleep(2000);
+        }
+    }
+    return line.substr(0, at);
+}
+
 MsgResult ScriptFileDialogs::MessageBox(const MessageBoxRequest& request) {
     Log(request.title, request.text);
-    const auto answer = ParseAnswer(NextLine());
+    const auto answer = ParseAnswer(TakeWait(NextLine()));
     return answer && Offers(request.buttons, *answer) ? *answer : DefaultAnswer(request.buttons);
 }
 
