@@ -7,9 +7,10 @@
 
 namespace platform {
 
-// Asks the desktop to "open" an address in the user's default program (xdg-open), without
-// waiting for it; the result is ignored. The address is passed as one argument, never
-// through a shell.
+// Asks the desktop to "open" an address, without waiting for it; the result is ignored. An
+// address whose scheme is registered in the registry store starts the registered command
+// with the address in place of %1; any other goes to the user's default program (xdg-open).
+// The address is passed as one argument, never through a shell.
 void ShellOpen(const std::string& address);
 
 // Starts a program with the given arguments, detached, without waiting. Returns false when
