@@ -1,5 +1,6 @@
 #include "gui/Guard.h"
 
+#include "gui/QtFrontEnd.h"
 #include "platform/forms/Dialogs.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,11 @@ void Keep(std::exception_ptr failure) {
     if (!Pending()) {
         Pending() = std::move(failure);
     }
-    QCoreApplication::exit(1);
+    // Only Run's loop is told: an exit asked for while it is not running would end every
+    // nested loop (every message box) that starts before the next Run.
+    if (QtFrontEnd* frontEnd = QtFrontEnd::Current(); frontEnd != nullptr && frontEnd->Running()) {
+        QCoreApplication::exit(1);
+    }
 }
 
 void Report(const std::exception& failure) {

@@ -10,7 +10,8 @@ namespace gui {
 // Runs the action. A std::exception that escapes it is reported in a critical message box
 // with its description, and the program goes on; while that box is open, further failures
 // are not reported. Anything else (the program's end as tests turn it into an exception) is
-// kept for RethrowPending and every running event loop is told to exit.
+// kept for RethrowPending, and the front end's Run, when it runs, is told to end (it then
+// throws it).
 void Guarded(const std::function<void()>& action);
 
 // Throws the exception kept by Guarded, if any, and forgets it.

@@ -37,6 +37,8 @@ public:
 
     // The front end in use, or nullptr.
     static QtFrontEnd* Current();
+    // Whether Run is running the application's event loop.
+    bool Running() const { return running_; }
 
     QWidget* WindowOf(const platform::Form& form) const;
     QWidget* WidgetOf(const platform::Control& control) const;

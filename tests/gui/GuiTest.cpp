@@ -12,9 +12,20 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 
+#include <vector>
+
 namespace guitest {
+
+namespace {
+// Watches still waiting for a dialog; a test's leftovers must not act on the next test's.
+std::vector<QPointer<QTimer>>& Watches() {
+    static std::vector<QPointer<QTimer>> watches;
+    return watches;
+}
+} // namespace
 
 void GuiTest::SetUp() {
     platform::SetProgramFolder(temp.Path());
@@ -25,6 +36,10 @@ void GuiTest::SetUp() {
 }
 
 void GuiTest::TearDown() {
+    for (const auto& watch : Watches()) {
+        delete watch.data();
+    }
+    Watches().clear();
     gui::SetExternalLinkOpener(nullptr);
     platform::CollectRetiredForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -88,6 +103,7 @@ void GuiTest::Key(QWidget* widget, int qtKey, const QString& text,
 
 void GuiTest::OnNextModal(std::function<void(QWidget*)> action) {
     auto* poll = new QTimer(QCoreApplication::instance());
+    Watches().emplace_back(poll);
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
         // Dialogs only: a modal form's window is modal too.

@@ -23,7 +23,10 @@ using namespace platform;
 namespace guitest {
 namespace {
 
-class LoopDriverTest : public GuiTest {};
+class LoopDriverTest : public GuiTest {
+protected:
+    QObject context; // the test's own single shots go with the test
+};
 
 TEST_F(LoopDriverTest, timer_enabled_ticksOnRealClockAndStopsWhenDisabled) {
     SampleForm form;
@@ -152,7 +155,7 @@ TEST_F(LoopDriverTest, modalForm_show_returnsOnlyWhenHidden) {
     SampleForm form;
     form.Load();
     form.ticker.SetEnabled(true);
-    QTimer::singleShot(200, [&] { form.Hide(); });
+    QTimer::singleShot(200, &context, [&] { form.Hide(); });
     QElapsedTimer clock;
     clock.start();
     form.Show(true);
@@ -165,7 +168,7 @@ TEST_F(LoopDriverTest, modalForm_show_returnsOnlyWhenHidden) {
 TEST_F(LoopDriverTest, modalForm_unloaded_showReturns) {
     SampleForm form;
     form.Load();
-    QTimer::singleShot(50, [&] { form.Unload(); });
+    QTimer::singleShot(50, &context, [&] { form.Unload(); });
     form.Show(true);
     EXPECT_FALSE(form.Loaded());
     EXPECT_EQ(gui::WindowOf(form), nullptr);
@@ -190,7 +193,7 @@ TEST_F(LoopDriverTest, doEvents_insideHandler_runsDueTimersAndQtEvents) {
     form.Load();
     form.ticker.SetEnabled(true);
     bool qtRan = false;
-    QTimer::singleShot(0, [&] { qtRan = true; });
+    QTimer::singleShot(0, &context, [&] { qtRan = true; });
     // A handler that waits with DoEvents, as the program's loops do.
     QElapsedTimer clock;
     clock.start();

@@ -22,17 +22,22 @@ protected:
         SetEndHandler(nullptr);
         GuiTest::TearDown();
     }
-    // Ends a Run that did not end by itself, so that a failing test does not hang.
-    static void Deadline() {
-        QTimer::singleShot(3000, QCoreApplication::instance(), [] { QApplication::exit(99); });
+    void SetUp() override {
+        GuiTest::SetUp();
+        // Ends a Run that did not end by itself, so that a failing test does not hang.
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [] { QApplication::exit(99); });
     }
+    void Deadline() { deadline.start(3000); }
+    QTimer deadline;
+    QObject context; // the test's own single shots go with the test
 };
 
 TEST_F(QtFrontEndTest, run_lastWindowClosedByUser_returns) {
     SampleForm form;
     form.Load();
     form.Show();
-    QTimer::singleShot(50, [&] { gui::WindowOf(form)->close(); });
+    QTimer::singleShot(50, &context, [&] { gui::WindowOf(form)->close(); });
     Deadline();
     EXPECT_EQ(gui::QtFrontEnd::Current()->Run(), 0);
     EXPECT_FALSE(form.Loaded());
@@ -45,8 +50,9 @@ TEST_F(QtFrontEndTest, run_windowClosedWhileTimerRuns_goesOn) {
     SampleForm background; // loaded, never shown, its timer running
     background.Load();
     background.ticker.SetEnabled(true);
-    QTimer::singleShot(50, [&] { gui::WindowOf(form)->close(); });
-    QTimer::singleShot(300, [] { QApplication::exit(7); });
+    QTimer::singleShot(50, &context, [&] { gui::WindowOf(form)->close(); });
+    Deadline();
+    QTimer::singleShot(300, &context, [] { QApplication::exit(7); });
     EXPECT_EQ(gui::QtFrontEnd::Current()->Run(), 7);
     EXPECT_GT(background.ticks, 5);
 }
@@ -57,7 +63,7 @@ TEST_F(QtFrontEndTest, run_endInsideHandler_comesOutOfRun) {
     form.Load();
     form.Show();
     form.go.Click = [] { End(); };
-    QTimer::singleShot(50, [&] { Click(gui::WidgetOf(form.go)); });
+    QTimer::singleShot(50, &context, [&] { Click(gui::WidgetOf(form.go)); });
     Deadline();
     EXPECT_THROW(gui::QtFrontEnd::Current()->Run(), ProgramEnded);
 }

@@ -233,7 +233,8 @@ TEST_F(UserInputTest, formUnloadedUnderHandlersBox_windowGoesOnlyAfterHandlerRet
     EXPECT_FALSE(form.Loaded());
     EXPECT_TRUE(windowDuringBox);
     EXPECT_THAT(form.events, ElementsAre("go_Click_done"));
-    EXPECT_TRUE(WaitUntil([&] { return window.isNull(); }, 1000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 class DriveForm : public Form {
