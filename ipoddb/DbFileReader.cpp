@@ -12,23 +12,6 @@ DbFileReader::DbFileReader(platform::fs::File& file, std::size_t windowSize)
     window_.resize(static_cast<std::size_t>(std::max<std::int64_t>(cap, 0)));
 }
 
-bool DbFileReader::TagIs(std::int64_t offset, std::string_view tag) {
-    if (tag.size() != 4 || !Contains(offset, 4)) {
-        return false;
-    }
-    char b[4];
-    Copy(offset, b, 4);
-    for (std::size_t i = 0; i < 4; ++i) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(b[i]) != lower(tag[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string DbFileReader::Bytes(std::int64_t offset, std::int64_t count) {
     std::string scratch;
     const auto bytes = View(offset, count, scratch);

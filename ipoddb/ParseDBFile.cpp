@@ -2,15 +2,16 @@
 #include "ipoddb/DbFileReader.h"
 #include "ipoddb/Rounding.h"
 #include "ipoddb/TextCase.h"
+#include "ipoddb/Utf16Text.h"
 #include "ipoddb/clsITunesDB.h"
 #include "platform/App.h"
 #include "platform/Failure.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/fs/FileSystem.h"
-#include "platform/text/CodePage.h"
 #include "settings/IPodDrive.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace ipoddb {
@@ -28,6 +29,18 @@ constexpr const char* kNoIPodText =
     "letter and that it is connected properly to your computer. Message code 74991";
 constexpr const char* kNotSetUpText = "You have yet to set up your iPod with iTunes. Please open "
                                       "iTunes and begin transfering songs to your iPod!";
+
+// "*** (3)": a star per point of the rating, then the rating in parentheses.
+const std::string& DisplayedRating(std::int16_t stars) {
+    static const auto texts = [] {
+        std::array<std::string, 14> t; // a rating byte gives 0 to 13 stars
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            t[i] = std::string(i, '*') + " (" + std::to_string(i) + ")";
+        }
+        return t;
+    }();
+    return texts.at(static_cast<std::size_t>(stars));
+}
 
 bool FillsASongField(std::int32_t type) {
     return (type >= 1 && type <= 6) || type == 8;
@@ -157,8 +170,7 @@ bool clsITunesDB::ParseSong(DbFileReader& in, std::int64_t& offset, std::int32_t
     song->filesize = header.sizeMB;
     song->length = header.seconds;
     song->trackNbr = header.trackNbr;
-    song->displayedRating.assign(static_cast<std::size_t>(header.rating), '*');
-    song->displayedRating += " (" + std::to_string(header.rating) + ")";
+    song->displayedRating = DisplayedRating(header.rating);
     song->lengthMinsSecs = "1";
 
     bool listGoesOn = true;
@@ -210,15 +222,16 @@ bool clsITunesDB::ParseSong(DbFileReader& in, std::int64_t& offset, std::int32_t
 }
 
 SongHeaderRecord clsITunesDB::ReadMHITHeader(DbFileReader& in, std::int64_t& offset) {
+    const auto head = in.Head(offset);
     SongHeaderRecord r;
-    const std::int32_t headerLength = in.Long(offset + 4);
-    r.entryLength = in.Long(offset + 8);
-    r.songId = in.Long(offset + 16);
-    r.rating = static_cast<std::int16_t>(RoundHalfEven(in.Byte(offset + 31) / 20.0));
-    const double sizeTenths = static_cast<double>(in.Long(offset + 36)) * 10.0 / 1048576.0;
+    const std::int32_t headerLength = head.Long(4);
+    r.entryLength = head.Long(8);
+    r.songId = head.Long(16);
+    r.rating = static_cast<std::int16_t>(RoundHalfEven(head.Byte(31) / 20.0));
+    const double sizeTenths = static_cast<double>(head.Long(36)) * 10.0 / 1048576.0;
     r.sizeMB = static_cast<float>(RoundHalfEven(sizeTenths) / 10.0);
-    r.seconds = static_cast<std::int32_t>(RoundHalfEven(in.Long(offset + 40) / 1000.0));
-    r.trackNbr = in.Long(offset + 44);
+    r.seconds = static_cast<std::int32_t>(RoundHalfEven(head.Long(40) / 1000.0));
+    r.trackNbr = head.Long(44);
     // A header that does not move the reading forward would read the same song again and
     // again.
     if (headerLength <= 0) {
@@ -229,10 +242,15 @@ SongHeaderRecord clsITunesDB::ReadMHITHeader(DbFileReader& in, std::int64_t& off
 }
 
 ChunkString clsITunesDB::ReadMHOD(DbFileReader& in, std::int64_t& offset, TextWanted wanted) {
+    static constexpr auto kMhod = DbFileReader::TagCode("mhod");
+    static constexpr auto kMhit = DbFileReader::TagCode("mhit");
+    static constexpr auto kMhsd = DbFileReader::TagCode("mhsd");
+    const auto head = in.Head<ShortChunkHead::kSize>(offset);
+    const std::uint32_t tag = head.Tag();
     ChunkString chunk;
-    if (in.TagIs(offset, "mhod")) {
-        const std::int32_t total = in.Long(offset + 8);
-        chunk.type = in.Byte(offset + 12);
+    if (tag == kMhod) {
+        const std::int32_t total = head.Long(8);
+        chunk.type = head.Byte(12);
         const std::int32_t textAt = chunk.type >= 14 && chunk.type <= 16 ? 24 : 40;
         if (total < textAt || !in.Contains(offset, total)) {
             throw DamagedDatabase{};
@@ -241,24 +259,25 @@ ChunkString clsITunesDB::ReadMHOD(DbFileReader& in, std::int64_t& offset, TextWa
         if (wanted == TextWanted::Any ||
             (wanted == TextWanted::SongFields && FillsASongField(chunk.type))) {
             std::string scratch;
-            chunk.text =
-                platform::text::FromUtf16Le(in.View(offset + textAt, total - textAt, scratch));
+            chunk.text = Utf16LeToUtf8(in.View(offset + textAt, total - textAt, scratch));
         }
         offset += total;
-    } else if (in.TagIs(offset, "mhit")) {
+    } else if (tag == kMhit) {
         chunk.kind = ChunkString::Kind::Mhit;
-    } else if (in.TagIs(offset, "mhsd")) {
+    } else if (tag == kMhsd) {
         chunk.kind = ChunkString::Kind::Mhsd;
     }
     return chunk;
 }
 
 MhsdHeader clsITunesDB::ReadMHSDHeader(DbFileReader& in, std::int64_t offset) {
-    return {in.Long(offset + 4), in.Long(offset + 8), in.Long(offset + 12)};
+    const auto head = in.Head(offset);
+    return {head.Long(4), head.Long(8), head.Long(12)};
 }
 
 MhypHeader clsITunesDB::ReadMHYPHeader(DbFileReader& in, std::int64_t& offset) {
-    MhypHeader h{in.Long(offset + 4), in.Long(offset + 8), in.Long(offset + 16)};
+    const auto head = in.Head(offset);
+    MhypHeader h{head.Long(4), head.Long(8), head.Long(16)};
     if (h.headerLength <= 0) {
         throw DamagedDatabase{}; // would read the same playlist again and again
     }
@@ -267,8 +286,8 @@ MhypHeader clsITunesDB::ReadMHYPHeader(DbFileReader& in, std::int64_t& offset) {
 }
 
 MhipHeader clsITunesDB::ReadMHIPHeader(DbFileReader& in, std::int64_t& offset) {
-    MhipHeader h{in.Long(offset + 4), in.Long(offset + 8), in.Long(offset + 12),
-                 in.Long(offset + 24)};
+    const auto head = in.Head(offset);
+    MhipHeader h{head.Long(4), head.Long(8), head.Long(12), head.Long(24)};
     if (h.totalLength <= 0) {
         throw DamagedDatabase{}; // would read the same item again and again
     }
@@ -384,7 +403,9 @@ std::int32_t clsITunesDB::SlotOfTrack(std::int32_t trackId) {
                 idIndex_.emplace_back(song->ID, static_cast<std::int32_t>(i));
             }
         }
-        std::sort(idIndex_.begin(), idIndex_.end());
+        if (!std::is_sorted(idIndex_.begin(), idIndex_.end())) {
+            std::sort(idIndex_.begin(), idIndex_.end());
+        }
         idIndexBuilt_ = true;
     }
     const auto it = std::lower_bound(idIndex_.begin(), idIndex_.end(),
