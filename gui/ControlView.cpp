@@ -49,9 +49,12 @@ void ControlView::SyncCommon() {
 
     QPalette palette = widget_->palette();
     const QColor fore = ToQColor(c.ForeColor());
-    palette.setColor(QPalette::WindowText, fore);
-    palette.setColor(QPalette::Text, fore);
-    palette.setColor(QPalette::ButtonText, fore);
+    // A disabled control keeps the style's grey text.
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, fore);
+        palette.setColor(group, QPalette::Text, fore);
+        palette.setColor(group, QPalette::ButtonText, fore);
+    }
     if (c.HasBackColor()) {
         const QColor back = ToQColor(c.BackColor());
         palette.setColor(QPalette::Window, back);

@@ -1,6 +1,8 @@
-// CheckBox (QCheckBox, grey shown as partly checked) and OptionButton (QRadioButton). The
-// user's click goes to the model, which decides the value the widget then shows.
+// CheckBox (QCheckBox, grey shown as partly checked) and OptionButton (QRadioButton), their
+// captions wrapped. The user's click goes to the model, which decides the value the widget
+// then shows.
 #include "gui/QtText.h"
+#include "gui/views/ButtonCaption.h"
 #include "gui/views/Views.h"
 #include "platform/forms/Form.h"
 
@@ -15,16 +17,17 @@ public:
     CheckBoxView(platform::CheckBox& box, QWidget* parent)
         : ControlView(box, new QCheckBox(parent)), box_(box) {
         widget_ = static_cast<QCheckBox*>(Widget());
+        const auto click = [this] { UserAction([&] { box_.UserClick(); }); };
         // clicked comes from the user only (mouse or space bar).
-        connect(widget_, &QCheckBox::clicked, this,
-                [this] { UserAction([&] { box_.UserClick(); }); });
+        connect(widget_, &QCheckBox::clicked, this, click);
+        caption_ = new ButtonCaption(widget_, this, click);
     }
 
 protected:
     void SyncContent() override {
         const QString caption = ToQ(box_.Caption());
-        if (widget_->text() != caption) {
-            widget_->setText(caption);
+        if (caption_->Text() != caption) {
+            caption_->SetText(caption);
         }
         const Qt::CheckState state = box_.Value() == 1   ? Qt::Checked
                                      : box_.Value() == 2 ? Qt::PartiallyChecked
@@ -37,6 +40,7 @@ protected:
 private:
     platform::CheckBox& box_;
     QCheckBox* widget_;
+    ButtonCaption* caption_;
 };
 
 class OptionButtonView : public ControlView {
@@ -46,14 +50,16 @@ public:
         widget_ = static_cast<QRadioButton*>(Widget());
         // The model keeps the group: the widget never clears its siblings by itself.
         widget_->setAutoExclusive(false);
-        connect(widget_, &QRadioButton::clicked, this, [this] { UserAction([&] { Choose(); }); });
+        const auto click = [this] { UserAction([&] { Choose(); }); };
+        connect(widget_, &QRadioButton::clicked, this, click);
+        caption_ = new ButtonCaption(widget_, this, click);
     }
 
 protected:
     void SyncContent() override {
         const QString caption = ToQ(option_.Caption());
-        if (widget_->text() != caption) {
-            widget_->setText(caption);
+        if (caption_->Text() != caption) {
+            caption_->SetText(caption);
         }
         if (widget_->isChecked() != option_.Value()) {
             widget_->setChecked(option_.Value());
@@ -75,6 +81,7 @@ private:
 
     platform::OptionButton& option_;
     QRadioButton* widget_;
+    ButtonCaption* caption_;
 };
 
 } // namespace

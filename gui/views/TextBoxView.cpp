@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <limits>
+
 namespace gui {
 namespace {
 
@@ -26,6 +28,8 @@ public:
     LineEditView(platform::TextBox& box, QWidget* parent)
         : ControlView(box, new QLineEdit(parent)), box_(box) {
         edit_ = static_cast<QLineEdit*>(Widget());
+        // The model's text is never cut short (Qt's default limit is 32767 characters).
+        edit_->setMaxLength(std::numeric_limits<int>::max());
         // textEdited comes from the user only, never from setText.
         connect(edit_, &QLineEdit::textEdited, this,
                 [this](const QString& text) { UserAction([&] { box_.SetText(FromQ(text)); }); });

@@ -122,6 +122,9 @@ TEST_F(FormWindowTest, modelChange_shownForm_updatesWidgetAtOnce) {
 
     form.name.SetText("Rainfall");
     EXPECT_EQ(name->text(), QString("Rainfall"));
+    const std::string longText(40000, 'x'); // longer than Qt's default limit of a line edit
+    form.name.SetText(longText);
+    EXPECT_EQ(name->text().size(), 40000);
     form.name.SetLocked(true);
     form.name.SetText("Locked now");
     EXPECT_TRUE(name->isReadOnly());

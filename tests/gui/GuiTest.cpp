@@ -69,8 +69,14 @@ void GuiTest::Pump(int ms) {
 }
 
 namespace {
-QPoint Where(QWidget* widget, QPoint at) {
-    return at == QPoint(-1, -1) ? widget->rect().center() : at;
+// The widget the mouse is over at that point (the deepest child), and the point in it.
+QPoint Where(QWidget*& widget, QPoint at) {
+    at = at == QPoint(-1, -1) ? widget->rect().center() : at;
+    if (QWidget* child = widget->childAt(at)) {
+        at = child->mapFrom(widget, at);
+        widget = child;
+    }
+    return at;
 }
 
 void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {

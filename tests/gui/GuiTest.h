@@ -25,7 +25,8 @@ protected:
     // Lets Qt run for a while.
     static void Pump(int ms);
 
-    // The mouse, left button, at a point of the widget (its centre by default).
+    // The mouse, left button, at a point of the widget (its centre by default); the event
+    // goes to the child under that point, as a real click does.
     static void Click(QWidget* widget, QPoint at = {-1, -1});
     static void DoubleClick(QWidget* widget, QPoint at = {-1, -1});
     static void Key(QWidget* widget, int qtKey, const QString& text = {},

@@ -82,6 +82,20 @@ TEST_F(UserInputTest, checkBox_userClicks_toggleModelAndFireClick) {
     EXPECT_THAT(form.events, ElementsAre("option_Click:1", "option_Click:0"));
 }
 
+TEST_F(UserInputTest, checkBox_longCaption_wrapsAndTogglesOnClick) {
+    form.option.SetCaption("Click to set for individual song searches as well. Default is Notes.");
+    form.option.Move(150, 750, 1500, 600); // 100 x 40 pixels: two lines at least
+    auto* box = qobject_cast<QCheckBox*>(WidgetOf(form.option));
+    auto* caption = box->findChild<QLabel*>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->wordWrap());
+    EXPECT_TRUE(box->rect().contains(caption->geometry()));
+    EXPECT_EQ(caption->text(), QString::fromStdString(form.option.Caption()));
+    Click(box, QPoint(box->width() - 10, box->height() / 2));
+    EXPECT_EQ(form.option.Value(), 1);
+    EXPECT_EQ(box->checkState(), Qt::Checked);
+}
+
 TEST_F(UserInputTest, checkBox_handlerRefusesTick_widgetShowsModel) {
     // A handler that clears the box again, as a refused option does.
     form.option.Click = [this] {
