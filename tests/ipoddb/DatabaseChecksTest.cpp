@@ -59,7 +59,7 @@ struct SortCase {
 
 class SortCollectionTest : public ::testing::TestWithParam<SortCase> {};
 
-TEST_P(SortCollectionTest, sortCollection_sortsAscending) {
+TEST_P(SortCollectionTest, sortCollection_anyList_sortsAscending) {
     auto values = GetParam().in;
     ITunesDBProbe::SortCollection(values);
     EXPECT_EQ(values, GetParam().out);

@@ -58,7 +58,7 @@ struct AddCase {
 class AddNewPlaylistTest : public PlaylistEditingTest,
                            public ::testing::WithParamInterface<AddCase> {};
 
-TEST_P(AddNewPlaylistTest, addNewPlaylist_titles) {
+TEST_P(AddNewPlaylistTest, addNewPlaylist_titleCases_addOrRefuse) {
     const auto& c = GetParam();
     auto& db = ParseTen();
     if (c.answer != nullptr) {
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Titles, AddNewPlaylistTest,
                                                    "'two' playlist already exists!"}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(PlaylistEditingTest, deletePlaylist_movesTheLaterOnesDown) {
+TEST_F(PlaylistEditingTest, deletePlaylist_middleSlot_movesTheLaterOnesDown) {
     auto& db = ParseTen();
     EXPECT_TRUE(db.DeletePlaylist(2));
     EXPECT_EQ(db.nbrIPodPlaylists, 4);
@@ -108,7 +108,7 @@ TEST_F(PlaylistEditingTest, deletePlaylist_movesTheLaterOnesDown) {
     EXPECT_EQ(db.GetPlaylist(4)->Title, "New");
 }
 
-TEST_F(PlaylistEditingTest, editsOutsideTheTable_failAndChangeNothing) {
+TEST_F(PlaylistEditingTest, edit_outsideTheTable_failsAndChangesNothing) {
     auto& db = ParseTen();
     EXPECT_THROW(db.DeletePlaylist(5), platform::Failure);
     EXPECT_THROW(db.DeletePlaylist(-1), platform::Failure);
@@ -120,7 +120,7 @@ TEST_F(PlaylistEditingTest, editsOutsideTheTable_failAndChangeNothing) {
     EXPECT_FALSE(db.IsUpdateRequired());
 }
 
-TEST_F(PlaylistEditingTest, removeSongsFromPlaylist_removesEveryOccurrence) {
+TEST_F(PlaylistEditingTest, removeSongsFromPlaylist_repeatedIndex_removesEveryOccurrence) {
     auto& db = ParseTen();
     db.GetPlaylist(4)->songs = {7, 7, 3};
     EXPECT_TRUE(db.RemoveSongsFromPlaylist(4, {7}));
@@ -130,7 +130,7 @@ TEST_F(PlaylistEditingTest, removeSongsFromPlaylist_removesEveryOccurrence) {
     EXPECT_TRUE(db.IsUpdateRequired());
 }
 
-TEST_F(PlaylistEditingTest, addSongsToPlaylist_addsEachIndexOnce) {
+TEST_F(PlaylistEditingTest, addSongsToPlaylist_repeatedIndex_addsItOnce) {
     auto& db = ParseTen();
     EXPECT_FALSE(db.SongInPlaylist(4, 4));
     EXPECT_TRUE(db.AddSongsToPlaylist(4, {4, 4, 9}));
@@ -153,7 +153,7 @@ struct ExistsCase {
 class SongExistsTest : public PlaylistEditingTest,
                        public ::testing::WithParamInterface<ExistsCase> {};
 
-TEST_P(SongExistsTest, songExists_comparesIgnoringCase) {
+TEST_P(SongExistsTest, songExists_textCases_compareIgnoringCase) {
     const auto& c = GetParam();
     auto& db = ParseTen();
     EXPECT_EQ(db.SongExists(c.title, c.artist, c.album), c.exists);

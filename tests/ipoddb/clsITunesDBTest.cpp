@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(clsITunesDBTest, newObject_isEmpty) {
+TEST_F(clsITunesDBTest, construct_newObject_isEmpty) {
     ipoddb::clsITunesDB fresh;
     EXPECT_EQ(fresh.nbrIPodSongs, 0);
     EXPECT_EQ(fresh.nbrIPodPlaylists, 0);
@@ -71,7 +71,7 @@ TEST_F(clsITunesDBTest, getSong_slotNotInFile_keepsItsEmptyRecord) {
     EXPECT_EQ(db.GetSong(1)->Title, "kept");
 }
 
-TEST_F(clsITunesDBTest, getPlaylist_slotLimits) {
+TEST_F(clsITunesDBTest, getPlaylist_slotLimits_slotOneEmptyOutsideFails) {
     auto& db = ParseIds({5});
     EXPECT_EQ(db.nbrIPodPlaylists, 3);
     EXPECT_NE(db.GetPlaylist(0), nullptr);
@@ -91,7 +91,7 @@ struct IdCase {
 
 class SongIndexByIdTest : public clsITunesDBTest, public ::testing::WithParamInterface<IdCase> {};
 
-TEST_P(SongIndexByIdTest, getSongIndexByID_givesLowestSlotOrZero) {
+TEST_P(SongIndexByIdTest, getSongIndexByID_ids_givesLowestSlotOrZero) {
     const auto& c = GetParam();
     EXPECT_EQ(ParseIds(c.ids).GetSongIndexByID(c.lookFor), c.slot);
 }
