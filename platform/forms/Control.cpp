@@ -10,8 +10,17 @@ FormObserver*& Observer() {
 }
 } // namespace
 
-void SetFormObserver(FormObserver* observer) { Observer() = observer; }
-FormObserver* CurrentFormObserver() { return Observer(); }
+int& HandlerDepth() {
+    static int depth = 0;
+    return depth;
+}
+
+void SetFormObserver(FormObserver* observer) {
+    Observer() = observer;
+}
+FormObserver* CurrentFormObserver() {
+    return Observer();
+}
 
 const char* KindName(ControlKind kind) {
     switch (kind) {
@@ -50,7 +59,9 @@ Control::Control(Form& owner, ControlKind kind, std::string name, int index)
     owner_.Register(this);
 }
 
-Control::~Control() { owner_.Unregister(this); }
+Control::~Control() {
+    owner_.Unregister(this);
+}
 
 void Control::Changed() {
     if (Observer() != nullptr) {

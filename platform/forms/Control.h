@@ -41,8 +41,22 @@ struct Geometry {
 // An event handler slot: empty until the form wires it.
 using Handler = std::function<void()>;
 
+// How many event handlers are running, nested ones included (a handler can open a modal box
+// under which other handlers run). Unloaded forms are deleted only when none runs.
+int& HandlerDepth();
+
+// Counts a running handler for as long as it lives.
+class HandlerScope {
+public:
+    HandlerScope() { ++HandlerDepth(); }
+    ~HandlerScope() { --HandlerDepth(); }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+};
+
 inline void Fire(const Handler& h) {
     if (h) {
+        HandlerScope scope;
         h();
     }
 }

@@ -224,6 +224,7 @@ void ComboBox::SetText(const std::string& text) {
 
 void ComboBox::UserKeyDown(int keyCode, int shift) {
     if (KeyDown) {
+        HandlerScope scope;
         KeyDown(keyCode, shift);
     }
 }
@@ -318,6 +319,7 @@ void ListView::UserToggleCheck(int index) {
     item.checked = !item.checked;
     Changed();
     if (ItemCheck) {
+        HandlerScope scope;
         ItemCheck(index);
     }
 }

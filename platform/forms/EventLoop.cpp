@@ -8,8 +8,10 @@
 namespace platform {
 
 EventLoop& EventLoop::Instance() {
-    static EventLoop loop;
-    return loop;
+    // Never destroyed: forms kept in static storage may still stop their timers while the
+    // program exits, after the loop would otherwise be gone.
+    static auto* loop = new EventLoop();
+    return *loop;
 }
 
 std::int64_t EventLoop::NowMs() const {

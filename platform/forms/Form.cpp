@@ -25,6 +25,11 @@ void RetireForm(std::unique_ptr<Form> form) {
 }
 
 void CollectRetiredForms() {
+    if (HandlerDepth() > 0) {
+        // A handler of a retired form may still be running below a modal box: wait.
+        Loop().Post([] { CollectRetiredForms(); });
+        return;
+    }
     Retired().clear();
 }
 
@@ -82,6 +87,7 @@ void Form::Load() {
             Loop().TimerStateChanged(static_cast<Timer&>(*c));
         }
     }
+    HandlerScope scope;
     Form_Load();
 }
 
@@ -102,7 +108,10 @@ void Form::Unload() {
         return;
     }
     int cancel = 0;
-    Form_Unload(cancel);
+    {
+        HandlerScope scope;
+        Form_Unload(cancel);
+    }
     if (cancel != 0) {
         return;
     }

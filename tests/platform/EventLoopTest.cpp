@@ -47,7 +47,7 @@ TEST_F(EventLoopTest, advance_firesTicksInTimeOrder) {
     auto& f = TickFormInstance::Get();
     Loop().Advance(500);
     EXPECT_EQ(f.ticks, (std::vector<std::string>{"fast@100", "fast@200", "slow@250", "fast@300",
-                                                  "fast@400", "fast@500", "slow@500"}));
+                                                 "fast@400", "fast@500", "slow@500"}));
 }
 
 TEST_F(EventLoopTest, timersTickWhileModalBoxIsOpen) {
@@ -72,6 +72,33 @@ TEST_F(EventLoopTest, unload_stopsTimersAndNextTouchLoadsFreshInstance) {
     auto& second = TickFormInstance::Get();
     EXPECT_EQ(second.loads, 1);
     EXPECT_TRUE(second.ticks.empty());
+}
+
+namespace {
+// A form that unloads itself in a handler and then shows a box, as a handler may.
+class SelfUnloadingForm : public Form {
+public:
+    SelfUnloadingForm() : Form("SelfUnloadingForm") {}
+    ~SelfUnloadingForm() override { alive = false; }
+    CommandButton button{*this, "button"};
+    Timer timer{*this, "timer", 10, true};
+    bool alive = true;
+};
+} // namespace
+
+TEST_F(EventLoopTest, unloadInsideHandler_formLivesUntilHandlerReturns) {
+    auto& f = FormInstance<SelfUnloadingForm>::Get();
+    bool aliveAfterBox = false;
+    f.button.Click = [&f, &aliveAfterBox] {
+        f.Unload();
+        MsgBox("closing", MsgButtons::OK, MsgIcon::None); // the loop turns under the box
+        aliveAfterBox = f.alive;
+    };
+    dialogs.Then(MsgResult::OK, 100);
+    Fire(f.button.Click);
+    EXPECT_TRUE(aliveAfterBox);
+    EXPECT_FALSE(FormInstance<SelfUnloadingForm>::Exists());
+    Loop().Advance(10); // collected now that no handler runs
 }
 
 TEST_F(EventLoopTest, textBoxChange_firesOnlyOnRealChange) {
