@@ -4,6 +4,7 @@
 #include "gui/views/ClickFilter.h"
 #include "gui/views/Views.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace gui {
@@ -27,6 +28,17 @@ protected:
         const QString caption = ToQ(label_.Caption());
         if (widget_->text() != caption) {
             widget_->setText(caption);
+        }
+        // A label one line high shows its caption on one line, even where this system's fonts
+        // run wider than the ones the layout was made for.
+        const QFontMetrics metrics(widget_->font());
+        const bool oneLine = widget_->height() < metrics.lineSpacing() * 2;
+        widget_->setWordWrap(!oneLine);
+        if (oneLine) {
+            const int needed = metrics.horizontalAdvance(caption) + 2;
+            if (needed > widget_->width()) {
+                widget_->resize(needed, widget_->height());
+            }
         }
     }
 

@@ -1,0 +1,199 @@
+// The real windows offscreen against the stand-in service: a search typed through Qt events,
+// the lyrics shown, the iPod picture clicked and the note written; and an orvane: link on the
+// featured page handed to the real relay, whose lyrics then show.
+#include "GuiTest.h"
+
+#include "gui/LinkOpener.h"
+#include "gui/QtFrontEnd.h"
+#include "mainwindow/orvaneFrm.h"
+#include "platform/config/Config.h"
+#include "platform/dde/LinkChannel.h"
+#include "platform/dde/LinkFolder.h"
+#include "platform/forms/Form.h"
+#include "platform/registry/Registry.h"
+#include "platform/shell/Shell.h"
+#include "settings/settings.h"
+#include "support/StandIn.h"
+#include "support/TempDir.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace platform;
+using gui::WidgetOf;
+
+namespace guitest {
+namespace {
+
+class MainWindowSmokeTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        SetInstanceLockFolder(temp / "locks");
+        ipod = temp / "ipod";
+        std::filesystem::create_directories(ipod / "iPod_Control" / "iTunes");
+        testsupport::WriteBytes(ipod / "iPod_Control" / "iTunes" / "iTunesDB", "");
+        std::filesystem::create_directories(ipod / "Notes");
+        std::filesystem::create_directories(ipod / "Contacts");
+        std::filesystem::create_directories(temp / "c");
+        Config::Instance().Set("Drives", "c:=" + (temp / "c").string() + ";e:=" + ipod.string());
+        testsupport::WriteBytes(
+            temp / "settings.set",
+            "TextBox\r\nsaveLyricsTo\r\nStartText\r\nNotes\r\nEndText\r\n|<->|\r\n"
+            "TextBox\r\nusesame\r\nStartText\r\nNo\r\nEndText\r\n|<->|\r\n"
+            "TextBox\r\nipodlocationbackup\r\nStartText\r\ne:\r\nEndText\r\n|<->|\r\n");
+        site = std::make_unique<testsupport::StandIn>();
+        site->Configure();
+    }
+    void TearDown() override {
+        FormInstance<mainwindow::orvaneFrm>::Reset();
+        FormInstance<settings::settings>::Reset();
+        site.reset();
+        GuiTest::TearDown();
+    }
+
+    // Replaces a combo box's text as a user does: select all, then type.
+    void Type(QWidget* comboWidget, const QString& text) {
+        auto* combo = qobject_cast<QComboBox*>(comboWidget);
+        ASSERT_NE(combo, nullptr);
+        QLineEdit* edit = combo->lineEdit();
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        Key(edit, Qt::Key_A, {}, Qt::ControlModifier);
+        Key(edit, Qt::Key_Backspace);
+        for (const QChar c : text) {
+            Key(edit, c.unicode() == ' ' ? Qt::Key_Space : c.toUpper().unicode(), QString(c));
+        }
+    }
+
+    // Saves a picture of a window when ORVANE_PICTURES_DIR names a folder (docs pictures).
+    static void Picture(const Form& form, const char* name) {
+        if (const char* dir = std::getenv("ORVANE_PICTURES_DIR")) {
+            gui::SaveWindowPicture(form, (std::filesystem::path(dir) / name).string());
+        }
+    }
+
+    std::filesystem::path ipod;
+    std::unique_ptr<testsupport::StandIn> site;
+};
+
+TEST_F(MainWindowSmokeTest, typedSearch_doubleClick_lyricsShown_iPodClickWritesNote) {
+    auto& m = mainwindow::MainWindow();
+    m.Show();
+    ASSERT_TRUE(WaitUntil([&] { return gui::WindowOf(m) != nullptr; }));
+
+    Type(WidgetOf(m.artistSearch), "Traditional");
+    Type(WidgetOf(m.titleSearch), "Shenandoah");
+    EXPECT_EQ(m.artistSearch.Text(), "Traditional");
+    auto* titleEdit = qobject_cast<QComboBox*>(WidgetOf(m.titleSearch))->lineEdit();
+    Key(titleEdit, Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_TRUE(WaitUntil([&] { return m.SearchResults.Count() == 1; }));
+
+    auto* tree = qobject_cast<QTreeWidget*>(WidgetOf(m.SearchResults));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return tree->topLevelItemCount() == 1; }));
+    EXPECT_EQ(tree->topLevelItem(0)->text(1).toStdString(), "Shenandoah");
+    DoubleClick(tree->viewport(), tree->visualItemRect(tree->topLevelItem(0)).center());
+    ASSERT_TRUE(WaitUntil([&] { return m.lyricsFrame.Visible(); }));
+    EXPECT_EQ(m.lyrics.Text().rfind("Artist: Traditional\r\nTitle: Shenandoah\r\n\r\n", 0), 0u);
+    QWidget* lyricsWidget = WidgetOf(m.lyrics);
+    ASSERT_NE(lyricsWidget, nullptr);
+    EXPECT_TRUE(lyricsWidget->isVisible());
+    Pump(100);
+    Picture(m, "main-window.png");
+
+    // The lyrics root is new: its notice comes first, answered with OK.
+    OnNextModal([](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(box->text().indexOf(QStringLiteral("Notes section")), -1);
+        box->button(QMessageBox::Ok)->click();
+    });
+    Click(WidgetOf(m.iPodMiniBox));
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::filesystem::exists(ipod / "Notes" / "Lyrics" / "Traditional" /
+                                       "Shenandoah.txt");
+    }));
+    EXPECT_EQ(m.downloadStatus.Caption(),
+              "Shenandoah by Traditional has been downloaded to your iPod's Notes folder.");
+
+    auto& s = settings::SettingsWindow();
+    s.Show();
+    Pump(100);
+    Picture(s, "settings-window.png");
+}
+
+TEST_F(MainWindowSmokeTest, featuredPageLink_startsRegisteredRelayAndLyricsShow) {
+    const auto quarnel = std::filesystem::path(std::getenv("ORVANE_BIN_DIR") != nullptr
+                                                   ? std::getenv("ORVANE_BIN_DIR")
+                                                   : ".") /
+                         "bin" / "quarnel";
+    if (!std::filesystem::exists(quarnel)) {
+        GTEST_SKIP() << "quarnel is not built";
+    }
+    // The relay started through the desktop inherits these.
+    const auto t = temp.Path().string();
+    ::setenv("ORVANE_LinkFolder", (t + "/links").c_str(), 1);
+    ::setenv("ORVANE_DialogScript", (t + "/script").c_str(), 1);
+    ::setenv("ORVANE_DialogLog", (t + "/dialogs.log").c_str(), 1);
+    ::setenv("ORVANE_Registry", (t + "/registry").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (t + "/xdg-data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (t + "/xdg-config").c_str(), 1);
+    testsupport::WriteBytes(temp / "script", "");
+    dde::InstallLinkChannel();
+    {
+        using namespace platform::registry;
+        registry::Key command;
+        RegCreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\orvane\\shell\\open\\command",
+                     command);
+        RegSetValueEx(command, "", "\"" + quarnel.string() + "\" %1");
+    }
+    gui::SetExternalLinkOpener(nullptr); // the real desktop hand-over
+
+    auto& m = mainwindow::MainWindow();
+    m.Show();
+    auto* browser = qobject_cast<QTextBrowser*>(WidgetOf(m.featuredBrowser));
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return browser->toPlainText().contains(QStringLiteral("Amazing")); }, 5000));
+
+    // Where the k3x link stands on the page.
+    QPoint at;
+    for (QTextBlock block = browser->document()->begin(); block.isValid() && at.isNull();
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isAnchor() &&
+                fragment.charFormat().anchorHref().contains(QStringLiteral("k3x"))) {
+                QTextCursor cursor(browser->document());
+                cursor.setPosition(fragment.position() + 1);
+                at = browser->cursorRect(cursor).center();
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(at.isNull());
+    Click(browser->viewport(), at);
+    ASSERT_TRUE(WaitUntil([&] { return m.songName.Text() == "Amazing Grace"; }, 15000));
+    EXPECT_EQ(m.downloadStatus.Caption(), "Click the iPod to download these lyrics");
+    EXPECT_TRUE(m.lyricsFrame.Visible());
+    // The relay itself showed its notice (answered from the script).
+    EXPECT_NE(testsupport::ReadBytes(temp / "dialogs.log").find("Quarnel\tYou have clicked"),
+              std::string::npos);
+    for (const char* name : {"ORVANE_LinkFolder", "ORVANE_DialogScript", "ORVANE_DialogLog",
+                             "ORVANE_Registry", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+        ::unsetenv(name);
+    }
+}
+
+} // namespace
+} // namespace guitest
