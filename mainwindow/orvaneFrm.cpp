@@ -55,23 +55,19 @@ void orvaneFrm::Layout() {
     searchPic.SetPicture("search.png");
     Frame2.Move(0, 0, 8775, 1815);
     Frame2.SetBackColor(kTabBarColor);
-    auto inBar = [this](platform::Control& c, int l, int t, int w, int h) {
-        c.SetContainer(&Frame2);
-        c.Move(l, t, w, h);
-    };
-    inBar(featuredPic, 480, 80, 660, 780);
+    Place(featuredPic, &Frame2, 480, 80, 660, 780);
     featuredPic.SetPicture("featured.png");
-    inBar(featuredLbl, 240, 960, 1320, 255);
+    Place(featuredLbl, &Frame2, 240, 960, 1320, 255);
     featuredLbl.SetCaption("Featured Lyrics");
-    inBar(songsPic, 2520, 120, 450, 690);
+    Place(songsPic, &Frame2, 2520, 120, 450, 690);
     songsPic.SetPicture("ipod.png");
-    inBar(songsLbl, 2160, 960, 1200, 255);
+    Place(songsLbl, &Frame2, 2160, 960, 1200, 255);
     songsLbl.SetCaption("Songs on iPod");
-    inBar(searchLbl, 4560, 960, 570, 255);
+    Place(searchLbl, &Frame2, 4560, 960, 570, 255);
     searchLbl.SetCaption("Search");
-    inBar(settingsPic, 6600, 120, 795, 780);
+    Place(settingsPic, &Frame2, 6600, 120, 795, 780);
     settingsPic.SetPicture("settings.png");
-    inBar(Label1, 6240, 960, 1545, 255);
+    Place(Label1, &Frame2, 6240, 960, 1545, 255);
     Label1.SetCaption("Settings and About");
     for (platform::Control* c :
          std::initializer_list<platform::Control*>{&featuredLbl, &songsLbl, &searchLbl, &Label1}) {
@@ -84,30 +80,26 @@ void orvaneFrm::Layout() {
         c->SetHandCursor(true);
     }
     featuredLbl.SetFontBold(true);
-    inBar(artistSearch, 120, 1440, 3615, 315);
+    Place(artistSearch, &Frame2, 120, 1440, 3615, 315);
     artistSearch.SetText("Artist");
     artistSearch.SetBackColor(kBoxWhite);
-    inBar(titleSearch, 3960, 1440, 3615, 315);
+    Place(titleSearch, &Frame2, 3960, 1440, 3615, 315);
     titleSearch.SetText("Title");
     titleSearch.SetBackColor(kBoxWhite);
-    inBar(searchCmd, 7800, 1440, 855, 340);
+    Place(searchCmd, &Frame2, 7800, 1440, 855, 340);
     searchCmd.SetPicture("go.png");
     searchCmd.SetCaption("Search");
 
     // iPod song panel.
     ipodSongsFrame.Move(120, 1920, 8535, 6255);
     ipodSongsFrame.SetVisible(false);
-    auto inSongs = [this](platform::Control& c, int l, int t, int w, int h) {
-        c.SetContainer(&ipodSongsFrame);
-        c.Move(l, t, w, h);
-    };
-    inSongs(ipodSongs, 0, 0, 8505, 5700);
+    Place(ipodSongs, &ipodSongsFrame, 0, 0, 8505, 5700);
     ipodSongs.Checkboxes = true;
     ipodSongs.Columns = {{"Song Title", 4200}, {"Artist", 4000}};
-    inSongs(iPodMiniBoxSyncList, 8160, 5880, 215, 285);
+    Place(iPodMiniBoxSyncList, &ipodSongsFrame, 8160, 5880, 215, 285);
     iPodMiniBoxSyncList.SetPicture("ipod-small.png");
-    inSongs(ipodsongscount, 0, 5760, 7000, 255);
-    inSongs(syncStatus, 0, 6000, 7000, 255);
+    Place(ipodsongscount, &ipodSongsFrame, 0, 5760, 7000, 255);
+    Place(syncStatus, &ipodSongsFrame, 0, 6000, 7000, 255);
     for (platform::Control* c : std::initializer_list<platform::Control*>{
              &searchContacts, &searchNotes, &NotesCMD, &writeID3}) {
         c->SetContainer(&ipodSongsFrame);
@@ -117,34 +109,25 @@ void orvaneFrm::Layout() {
     // Search panel with the lyrics view in front of the result list.
     songsFrame.Move(120, 1920, 8535, 6255);
     songsFrame.SetVisible(false);
-    lyricsFrame.SetContainer(&songsFrame);
-    lyricsFrame.Move(0, 0, 8535, 6255);
+    Place(lyricsFrame, &songsFrame, 0, 0, 8535, 6255);
     lyricsFrame.SetVisible(false);
-    auto inLyrics = [this](platform::Control& c, int l, int t, int w, int h) {
-        c.SetContainer(&lyricsFrame);
-        c.Move(l, t, w, h);
-    };
-    inLyrics(lyrics, 0, 0, 8535, 5775);
+    Place(lyrics, &lyricsFrame, 0, 0, 8535, 5775);
     lyrics.SetMultiLine(true);
-    inLyrics(downloadStatus, 0, 5880, 6735, 255);
-    inLyrics(searchMiniLogo, 7200, 5910, 285, 225);
+    Place(downloadStatus, &lyricsFrame, 0, 5880, 6735, 255);
+    Place(searchMiniLogo, &lyricsFrame, 7200, 5910, 285, 225);
     searchMiniLogo.SetPicture("search-small.png");
-    inLyrics(itunesMiniLogo, 7680, 5880, 255, 280);
+    Place(itunesMiniLogo, &lyricsFrame, 7680, 5880, 255, 280);
     itunesMiniLogo.SetPicture("itunes-small.png");
-    inLyrics(iPodMiniBox, 8160, 5880, 215, 285);
+    Place(iPodMiniBox, &lyricsFrame, 8160, 5880, 215, 285);
     iPodMiniBox.SetPicture("ipod-small.png");
-    SearchResults.SetContainer(&songsFrame);
-    SearchResults.Move(0, 0, 8505, 6150);
+    Place(SearchResults, &songsFrame, 0, 0, 8505, 6150);
     SearchResults.Columns = {{"Artist", 2450}, {"Song Title", 5800}};
 
     // Featured panel.
     featuredFrame.Move(120, 1920, 8535, 6120);
-    featuredBrowser.SetContainer(&featuredFrame);
-    featuredBrowser.Move(0, 0, 8535, 6145);
-    syncCmd.SetContainer(&featuredFrame);
-    syncCmd.Move(0, 6300, 1200, 375);
-    LyricsCmd.SetContainer(&featuredFrame);
-    LyricsCmd.Move(1320, 6300, 1200, 375);
+    Place(featuredBrowser, &featuredFrame, 0, 0, 8535, 6145);
+    Place(syncCmd, &featuredFrame, 0, 6300, 1200, 375);
+    Place(LyricsCmd, &featuredFrame, 1320, 6300, 1200, 375);
 
     // Hidden working state: in the debug frame beside the window, outside the client area.
     Frame1.SetCaption("Debug Window");
@@ -155,8 +138,7 @@ void orvaneFrm::Layout() {
              &webResults, &rawLyrics, &songName, &artistName, &forSync, &iPodList, &songLocation1,
              &syncListAddress, &songLocation2, &SyncUrlList, &syncRaw, &syncLyrics, &syncTitle,
              &syncArtist}) {
-        c->SetContainer(&Frame1);
-        c->Move(120, top, 5700, 285);
+        Place(*c, &Frame1, 120, top, 5700, 285);
         top += 360;
     }
     rawLyrics.SetMultiLine(true);
