@@ -24,6 +24,13 @@ using platform::MsgIcon;
 
 constexpr int kEnterKey = 13;
 
+// Puts a control into its container at a place in twips.
+void Place(platform::Control& c, platform::Control* container, int left, int top, int width,
+           int height) {
+    c.SetContainer(container);
+    c.Move(left, top, width, height);
+}
+
 std::string DeleteBlankPairs(const std::string& s) {
     return text::Replace(s, "  ", "");
 }
