@@ -1,6 +1,7 @@
 #include "platform/registry/RegistryStore.h"
 
 #include "platform/text/CodePage.h"
+#include "platform/text/HexDigit.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,6 +10,7 @@ namespace platform::registry {
 namespace {
 
 using platform::text::EqualsNoCase;
+using platform::text::HexDigitValue;
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
@@ -46,19 +48,6 @@ std::string Quote(std::string_view s) {
     return out;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // Reads a quoted string starting at s[at] == '"'; at moves past the closing quote.
 std::optional<std::string> Unquote(std::string_view s, std::size_t& at) {
     if (at >= s.size() || s[at] != '"') {
@@ -93,10 +82,10 @@ std::optional<std::string> Unquote(std::string_view s, std::size_t& at) {
             out += '\t';
             break;
         case 'x': {
-            if (i + 2 >= s.size() || HexDigit(s[i + 1]) < 0 || HexDigit(s[i + 2]) < 0) {
+            if (i + 2 >= s.size() || HexDigitValue(s[i + 1]) < 0 || HexDigitValue(s[i + 2]) < 0) {
                 return std::nullopt;
             }
-            out += static_cast<char>(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
+            out += static_cast<char>(HexDigitValue(s[i + 1]) * 16 + HexDigitValue(s[i + 2]));
             i += 2;
             break;
         }
