@@ -2,6 +2,7 @@
 
 #include "platform/config/Config.h"
 #include "platform/forms/EventLoop.h"
+#include "platform/text/BackslashEscape.h"
 #include "platform/text/CodePage.h"
 
 #include <algorithm>
@@ -49,29 +50,6 @@ bool Offers(MsgButtons buttons, MsgResult answer) {
     return false;
 }
 
-std::string Escaped(std::string_view s) {
-    std::string out;
-    for (const char c : s) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 ScriptFileDialogs::ScriptFileDialogs(std::filesystem::path script, std::filesystem::path log)
@@ -112,7 +90,8 @@ void ScriptFileDialogs::Log(const std::string& title, const std::string& text) c
     if (log_.empty()) {
         return;
     }
-    const std::string line = Escaped(title) + "\t" + Escaped(text) + "\n";
+    const std::string line =
+        text::BackslashEscaped(title) + "\t" + text::BackslashEscaped(text) + "\n";
     // One write of one line with O_APPEND: lines of several programs never mix.
     const int fd = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {

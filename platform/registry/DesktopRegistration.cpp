@@ -3,6 +3,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/registry/CommandLine.h"
 #include "platform/registry/XdgFolders.h"
+#include "platform/text/BackslashEscape.h"
 #include "platform/text/CodePage.h"
 
 #include <fstream>
@@ -61,28 +62,10 @@ std::string ExecArgument(std::string_view arg) {
     return out;
 }
 
-// The escapes of a desktop entry's string values, applied over the quoting level.
+// The escapes of a desktop entry's string values, applied over the quoting level: a backslash,
+// line feed, tab and carriage return, each as a backslash sequence.
 std::string StringValue(std::string_view s) {
-    std::string out;
-    for (const char c : s) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return text::BackslashEscaped(s);
 }
 
 std::string Trimmed(std::string_view s) {
