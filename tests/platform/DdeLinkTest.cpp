@@ -25,15 +25,6 @@ protected:
     }
 };
 
-int FailureNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Failure& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
 } // namespace
 
 TEST_F(DdeLinkTest, link_noSourceRunning_fails282AndStaysUnlinked) {

@@ -4,6 +4,7 @@
 // a misbehaving or foreign peer.
 #include "support/FormsTest.h"
 
+#include "platform/Failure.h"
 #include "platform/dde/Frame.h"
 #include "platform/dde/LinkChannel.h"
 #include "platform/dde/LinkFolder.h"
@@ -88,6 +89,16 @@ protected:
 
     std::filesystem::path linkFolder;
 };
+
+// The number of the Failure that f throws; 0 when it throws none.
+inline int FailureNumber(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const platform::Failure& e) {
+        return e.Number();
+    }
+    return 0;
+}
 
 // A blocking client socket connected to path, or -1.
 inline int RawConnect(const std::filesystem::path& path) {

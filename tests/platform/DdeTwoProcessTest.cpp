@@ -14,7 +14,6 @@
 #include <sys/wait.h>
 
 using namespace ddetest;
-using platform::Failure;
 using platform::dde::EncodeFrame;
 using platform::dde::LinkSource;
 using platform::dde::MessageType;
@@ -119,15 +118,6 @@ public:
 
 // A global destination in the same process, linked to that relay, still open at the end.
 class GlobalMainForm : public MainForm {};
-
-int FailureNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Failure& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 } // namespace
 
