@@ -1,11 +1,11 @@
 #include "support/StandIn.h"
 
 #include "platform/config/Config.h"
+#include "tools/standin/SlowBody.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <sys/mman.h>
@@ -161,13 +161,7 @@ void StandIn::ClearLog() {
 }
 
 std::string StandIn::SlowBodyText(int lines) {
-    std::string body;
-    char line[32];
-    for (int i = 1; i <= lines; ++i) {
-        const int n = std::snprintf(line, sizeof line, "slow line %04d\r\n", i);
-        body.append(line, static_cast<std::size_t>(n));
-    }
-    return body;
+    return standin::SlowBody(lines);
 }
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
 #include "Server.h"
 
 #include "Replies.h"
+#include "SlowBody.h"
 
 #include <charconv>
 #include <chrono>
@@ -38,16 +39,6 @@ std::string TrimBlanks(std::string s) {
 }
 
 } // namespace
-
-std::string SlowBody(int lines) {
-    std::string body;
-    char line[32];
-    for (int i = 1; i <= lines; ++i) {
-        const int n = std::snprintf(line, sizeof line, "slow line %04d\r\n", i);
-        body.append(line, static_cast<std::size_t>(n));
-    }
-    return body;
-}
 
 Server::Server(Options options, SongStore songs)
     : options_(std::move(options)), songs_(std::move(songs)) {

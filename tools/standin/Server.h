@@ -33,7 +33,4 @@ private:
     std::mutex versionMutex_; // the version file can be changed while serving
 };
 
-// The body of /__slowbody?lines=n: "slow line 0001\r\n" up to line n.
-std::string SlowBody(int lines);
-
 } // namespace standin
