@@ -71,7 +71,9 @@ protected:
         Key(edit, Qt::Key_A, {}, Qt::ControlModifier);
         Key(edit, Qt::Key_Backspace);
         for (const QChar c : text) {
-            Key(edit, c.unicode() == ' ' ? Qt::Key_Space : c.toUpper().unicode(), QString(c));
+            const int key = c.unicode() == ' ' ? static_cast<int>(Qt::Key_Space)
+                                               : static_cast<int>(c.toUpper().unicode());
+            Key(edit, key, QString(c));
         }
     }
 
