@@ -1,6 +1,7 @@
 // Fuzzes the ID3v1.1 block reader over whole files, and writes every block it finds back
 // through the writer, as the tag form does: the file keeps its length and its block.
-#include "platform/forms/Dialogs.h"
+#include "FuzzHarness.h"
+
 #include "tags/clsID3V111Reader.h"
 #include "tags/clsID3V111Writer.h"
 
@@ -8,47 +9,24 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <string>
+#include <system_error>
 
 namespace {
 
-struct Session {
-    platform::ScriptedDialogs dialogs;
-    std::filesystem::path folder;
-    Session() {
-        // No message box may wait for an answer.
-        platform::SetDialogs(&dialogs);
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "fuzz_id3v111-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        folder = pattern;
-    }
-    ~Session() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-};
-
-Session& TheSession() {
-    static Session session;
-    return session;
-}
-
-void WriteInput(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+// The folder of the run's song file.
+const fuzzharness::WorkFolder& Folder() {
+    static const fuzzharness::WorkFolder folder("fuzz_id3v111");
+    return folder;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto& session = TheSession();
-    const auto file = session.folder / "song.mp3";
+    auto& dialogs = fuzzharness::Dialogs();
+    const auto& folder = Folder();
+    const auto file = folder / "song.mp3";
     const auto path = file.string();
-    WriteInput(file, data, size);
+    fuzzharness::WriteInput(file, data, size);
 
     tags::clsID3V111Reader probe;
     probe.ReadID3V111Tag(path, true);
@@ -72,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again.ReadID3V111Tag(path);
         std::error_code ec;
         if (!again.TagPresent() || std::filesystem::file_size(file, ec) != size ||
-            std::filesystem::exists(session.folder / "song.mp3.mp3", ec)) {
+            std::filesystem::exists(folder / "song.mp3.mp3", ec)) {
             std::abort();
         }
     }
-    session.dialogs.Clear();
+    dialogs.Clear();
     return 0;
 }

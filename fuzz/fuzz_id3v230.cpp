@@ -1,37 +1,17 @@
 // Feeds arbitrary bytes as an MP3 file to the ID3v2.3 reader: no crash, no hang, no unbounded
 // allocation. The frames it keeps are written back and must read back the same, and the first
 // picture it lists is extracted.
-#include "platform/forms/Dialogs.h"
+#include "FuzzHarness.h"
+
 #include "tags/clsID3V230Reader.h"
 #include "tags/clsID3V230Writer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
-
-// A fresh folder for one input, removed with everything in it afterwards.
-std::filesystem::path MakeWorkFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-id3v230-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::abort();
-    }
-    return std::filesystem::path(pattern);
-}
-
-platform::ScriptedDialogs& Dialogs() {
-    static platform::ScriptedDialogs dialogs;
-    platform::SetDialogs(&dialogs);
-    return dialogs;
-}
-
-void WriteInput(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
 
 std::string FirstEntry(const std::string& list) {
     return list.substr(0, list.find('|'));
@@ -51,10 +31,11 @@ void ExtractFirstPicture(tags::clsID3V230Reader& reader, const std::string& file
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto& dialogs = Dialogs();
-    const auto folder = MakeWorkFolder();
+    auto& dialogs = fuzzharness::Dialogs();
+    // A fresh folder for this input, removed with everything in it afterwards.
+    const fuzzharness::WorkFolder folder("fuzz-id3v230");
     const auto input = folder / "input.mp3";
-    WriteInput(input, data, size);
+    fuzzharness::WriteInput(input, data, size);
 
     tags::clsID3V230Reader reader;
     reader.ReadID3V230Tag(input.string());
@@ -76,7 +57,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     dialogs.Clear();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     return 0;
 }

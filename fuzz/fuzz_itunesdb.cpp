@@ -2,62 +2,42 @@
 // mapped as drive c:. Whatever the bytes, the reading ends as the program expects: a file
 // under 250 bytes ends the program after its one message; any other file leaves playlist 0
 // listable and shows at most one warning.
+#include "FuzzHarness.h"
+
 #include "ipoddb/clsITunesDB.h"
 #include "platform/App.h"
 #include "platform/Failure.h"
 #include "platform/config/Config.h"
-#include "platform/forms/Dialogs.h"
 #include "platform/forms/EventLoop.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
 
 struct Session {
-    platform::ScriptedDialogs dialogs;
-    std::filesystem::path folder;
+    platform::ScriptedDialogs& dialogs = fuzzharness::Dialogs();
+    fuzzharness::WorkFolder folder{"fuzz_itunesdb"};
     std::filesystem::path database;
     Session() {
         // The loop must outlive the settings window that the reader loads (statics end in
         // the reverse order of their making).
         platform::Loop();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "fuzz_itunesdb-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        folder = pattern;
         std::filesystem::create_directories(folder / "ipod" / "iPod_Control" / "iTunes");
         database = folder / "ipod" / "iPod_Control" / "iTunes" / "iTunesDB";
-        platform::SetProgramFolder(folder);
+        platform::SetProgramFolder(folder.Path());
         platform::Config::Instance().Set("Drives", "c:=" + (folder / "ipod").string());
-        // No message box may wait for an answer, and End() must come back to the target.
-        platform::SetDialogs(&dialogs);
+        // End() must come back to the target.
         platform::SetEndHandler([] { throw platform::ProgramEnded{}; });
-    }
-    ~Session() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 };
 
 Session& TheSession() {
     static Session session;
     return session;
-}
-
-void WriteInput(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out.close();
-    if (!out) {
-        std::abort();
-    }
 }
 
 void Require(bool condition) {
@@ -71,7 +51,7 @@ void Require(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto& session = TheSession();
     session.dialogs.Clear();
-    WriteInput(session.database, data, size);
+    fuzzharness::WriteInput(session.database, data, size);
 
     ipoddb::clsITunesDB db;
     bool ended = false;
