@@ -53,6 +53,16 @@ protected:
             "TextBox\r\nipodlocationbackup\r\nStartText\r\ne:\r\nEndText\r\n|<->|\r\n");
         site = std::make_unique<testsupport::StandIn>();
         site->Configure();
+        // The program's pictures, as they lie beside the program.
+        if (const char* bin = std::getenv("ORVANE_BIN_DIR")) {
+            std::error_code ec;
+            for (const auto& e :
+                 std::filesystem::directory_iterator(std::filesystem::path(bin) / "bin", ec)) {
+                if (e.path().extension() == ".png") {
+                    std::filesystem::copy_file(e.path(), temp.Path() / e.path().filename(), ec);
+                }
+            }
+        }
     }
     void TearDown() override {
         FormInstance<mainwindow::orvaneFrm>::Reset();
