@@ -1,7 +1,6 @@
-#include "support/FormsTest.h"
+#include "LoopTurnsTest.h"
 
 #include "platform/Failure.h"
-#include "platform/forms/EventLoop.h"
 #include "tags/FileRewrite.h"
 
 #include <sys/stat.h>
@@ -23,26 +22,16 @@ std::string Pattern(std::int64_t size) {
     return s;
 }
 
-class FileRewriteTest : public testsupport::FormsTest {
+class FileRewriteTest : public tagstest::LoopTurnsTest {
 protected:
-    void SetUp() override {
-        FormsTest::SetUp();
-        pollerId_ = platform::Loop().AddPoller([this] { ++loopTurns; });
-    }
     void TearDown() override {
         FileRewrite::FailWritesAfterForTesting(std::nullopt);
-        platform::Loop().RemovePoller(pollerId_);
-        FormsTest::TearDown();
+        LoopTurnsTest::TearDown();
     }
     bool Exists(const std::filesystem::path& p) const {
         std::error_code ec;
         return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
     }
-
-    int loopTurns = 0;
-
-private:
-    int pollerId_ = 0;
 };
 
 TEST_F(FileRewriteTest, commit_replacesFileWithCopyAndLeavesNoCopy) {

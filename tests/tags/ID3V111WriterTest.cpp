@@ -1,7 +1,6 @@
-#include "support/FormsTest.h"
-
 #include "ID3V111Fixtures.h"
-#include "platform/forms/EventLoop.h"
+#include "LoopTurnsTest.h"
+
 #include "tags/FileRewrite.h"
 #include "tags/clsID3V111Reader.h"
 #include "tags/clsID3V111Writer.h"
@@ -20,27 +19,21 @@ using testsupport::WriteBytes;
 
 namespace {
 
-class ID3V111WriterTest : public testsupport::FormsTest {
+class ID3V111WriterTest : public tagstest::LoopTurnsTest {
 protected:
     void SetUp() override {
-        FormsTest::SetUp();
-        pollerId_ = platform::Loop().AddPoller([this] { ++loopTurns; });
+        LoopTurnsTest::SetUp();
         song = temp / "song.mp3";
         copy = temp / "song.mp3.mp3";
     }
     void TearDown() override {
         FileRewrite::FailWritesAfterForTesting(std::nullopt);
-        platform::Loop().RemovePoller(pollerId_);
-        FormsTest::TearDown();
+        LoopTurnsTest::TearDown();
     }
     bool CopyLeft() const { return std::filesystem::exists(copy); }
 
     std::filesystem::path song;
     std::filesystem::path copy;
-    int loopTurns = 0;
-
-private:
-    int pollerId_ = 0;
 };
 
 TEST_F(ID3V111WriterTest, buildBlock_padsWithBlanksCutsAndDefaultsGenreTo255) {

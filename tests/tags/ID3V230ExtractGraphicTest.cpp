@@ -1,7 +1,6 @@
 #include "ID3V230Fixtures.h"
-#include "support/FormsTest.h"
+#include "LoopTurnsTest.h"
 
-#include "platform/forms/EventLoop.h"
 #include "tags/clsID3V230Reader.h"
 
 using namespace id3fixtures;
@@ -17,17 +16,8 @@ std::string ApicData(const std::string& mime, const std::string& description,
     return Nul() + mime + Nul() + '\x03' + description + Nul() + picture;
 }
 
-class ID3V230ExtractGraphicTest : public testsupport::FormsTest {
+class ID3V230ExtractGraphicTest : public tagstest::LoopTurnsTest {
 protected:
-    void SetUp() override {
-        FormsTest::SetUp();
-        pollerId_ = platform::Loop().AddPoller([this] { ++loopTurns; });
-    }
-    void TearDown() override {
-        platform::Loop().RemovePoller(pollerId_);
-        FormsTest::TearDown();
-    }
-
     // Writes a tag with one APIC frame and reads it; returns the reader.
     clsID3V230Reader WriteAndRead(const std::string& apicData) {
         WriteBytes(song(),
@@ -45,10 +35,6 @@ protected:
 
     std::string info;
     std::string type;
-    int loopTurns = 0;
-
-private:
-    int pollerId_ = 0;
 };
 
 TEST_F(ID3V230ExtractGraphicTest, jpeg_takesFirstFreeNumberedName) {

@@ -1,7 +1,6 @@
 #include "ID3V230Fixtures.h"
-#include "support/FormsTest.h"
+#include "LoopTurnsTest.h"
 
-#include "platform/forms/EventLoop.h"
 #include "tags/ID3V230TagLayout.h"
 #include "tags/clsID3V230Reader.h"
 #include "tags/clsID3V230Writer.h"
@@ -48,16 +47,8 @@ std::vector<std::string> IdsOf(const std::string& file) {
     return ids;
 }
 
-class ID3V230WriterTest : public testsupport::FormsTest {
+class ID3V230WriterTest : public tagstest::LoopTurnsTest {
 protected:
-    void SetUp() override {
-        FormsTest::SetUp();
-        pollerId_ = platform::Loop().AddPoller([this] { ++loopTurns; });
-    }
-    void TearDown() override {
-        platform::Loop().RemovePoller(pollerId_);
-        FormsTest::TearDown();
-    }
     std::filesystem::path song() const { return temp / "song.mp3"; }
     std::string Write(clsID3V230Writer& writer, const std::string& before) {
         WriteBytes(song(), before);
@@ -68,11 +59,6 @@ protected:
         EXPECT_FALSE(std::filesystem::exists(temp / "song.mp3.mp3"));
         EXPECT_FALSE(std::filesystem::exists(temp / "song.mp3.new"));
     }
-
-    int loopTurns = 0;
-
-private:
-    int pollerId_ = 0;
 };
 
 TEST_F(ID3V230WriterTest, workedExample_replacesA500ByteTag) {
