@@ -36,6 +36,17 @@ protected:
     }
     std::filesystem::path song() const { return temp / "song.mp3"; }
     bool Exists(const std::string& name) const { return std::filesystem::exists(temp / name); }
+    // Writes the writer's tag into the song, then removes the song's tag.
+    void WriteThenRemoveTag(clsID3V230Writer& writer) const {
+        writer.WriteID3V230Tag(song().string());
+        clsID3V230Writer().RemoveID3V230Tag(song().string());
+    }
+    // The song is oldFile to the byte, and no copy of it is left beside it.
+    void ExpectOldFileAndNoCopy() const {
+        EXPECT_TRUE(ReadBytes(song()) == oldFile);
+        EXPECT_FALSE(Exists("song.mp3.mp3"));
+        EXPECT_FALSE(Exists("song.mp3.new"));
+    }
 
     const std::string oldFile = Tag(SafeFrame("TIT2", Text("Old"))) + Audio(3 * 1024 * 1024 + 17);
 };
@@ -49,11 +60,8 @@ TEST_F(ID3V230RewriteFaultTest, writeFailingPartWay_leavesFileAndNoCopy) {
         clsID3V230Writer writer;
         writer.SetSongTitle("New");
         writer.SetLyrics(std::string(3000, 'l'));
-        writer.WriteID3V230Tag(song().string());
-        clsID3V230Writer().RemoveID3V230Tag(song().string());
-        EXPECT_TRUE(ReadBytes(song()) == oldFile);
-        EXPECT_FALSE(Exists("song.mp3.mp3"));
-        EXPECT_FALSE(Exists("song.mp3.new"));
+        WriteThenRemoveTag(writer);
+        ExpectOldFileAndNoCopy();
     }
     EXPECT_EQ(dialogs.Count(), 0u);
 }
@@ -69,16 +77,13 @@ TEST_F(ID3V230RewriteFaultTest, fileSizeLimitInChild_leavesFileAndNoCopy) {
         ::setrlimit(RLIMIT_FSIZE, &limit);
         clsID3V230Writer writer;
         writer.SetSongTitle("New");
-        writer.WriteID3V230Tag(song().string());
-        clsID3V230Writer().RemoveID3V230Tag(song().string());
+        WriteThenRemoveTag(writer);
         ::_exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_TRUE(ReadBytes(song()) == oldFile);
-    EXPECT_FALSE(Exists("song.mp3.mp3"));
-    EXPECT_FALSE(Exists("song.mp3.new"));
+    ExpectOldFileAndNoCopy();
 }
 
 TEST_F(ID3V230RewriteFaultTest, readOnlyFile_leftAsItWas) {
@@ -86,11 +91,8 @@ TEST_F(ID3V230RewriteFaultTest, readOnlyFile_leftAsItWas) {
     ::chmod(song().c_str(), 0444);
     clsID3V230Writer writer;
     writer.SetSongTitle("New");
-    writer.WriteID3V230Tag(song().string());
-    clsID3V230Writer().RemoveID3V230Tag(song().string());
-    EXPECT_TRUE(ReadBytes(song()) == oldFile);
-    EXPECT_FALSE(Exists("song.mp3.mp3"));
-    EXPECT_FALSE(Exists("song.mp3.new"));
+    WriteThenRemoveTag(writer);
+    ExpectOldFileAndNoCopy();
     EXPECT_EQ(dialogs.Count(), 0u);
 }
 
