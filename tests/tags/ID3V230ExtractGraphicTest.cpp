@@ -10,12 +10,6 @@ using testsupport::WriteBytes;
 
 namespace {
 
-// APIC data: encoding, "image/<subtype>", NUL, type, description, NUL, picture.
-std::string ApicData(const std::string& mime, const std::string& description,
-                     const std::string& picture) {
-    return Nul() + mime + Nul() + '\x03' + description + Nul() + picture;
-}
-
 class ID3V230ExtractGraphicTest : public tagstest::LoopTurnsTest {
 protected:
     // Writes a tag with one APIC frame and reads it; returns the reader.

@@ -54,6 +54,13 @@ inline std::string Nul() {
     return std::string(1, '\0');
 }
 
+// APIC frame data: encoding byte 0, mime type, NUL, picture type, description, NUL, picture.
+inline std::string ApicData(std::string_view mime, std::string_view description,
+                            std::string_view picture, std::uint8_t type = 3) {
+    return Nul() + std::string(mime) + Nul() + static_cast<char>(type) + std::string(description) +
+           Nul() + std::string(picture);
+}
+
 // Tag header: "ID3", version, revision 0, flags, synchsafe size of what follows.
 inline std::string Header(std::uint32_t size, std::uint8_t flags = 0, std::uint8_t version = 3) {
     return std::string("ID3") + static_cast<char>(version) + '\0' + static_cast<char>(flags) +

@@ -97,9 +97,7 @@ TEST_F(ID3V230ReaderTest, determineTagPresent_answersFromTheHeaderAlone) {
 
 TEST_F(ID3V230ReaderTest, headerFlagsAndExtendedHeader_placeTheFirstFrame) {
     // APIC: encoding, "image/png", NUL, type 3, "C", NUL, one picture byte.
-    const auto apic = PlainFrame("APIC", std::string("\0image/png\0\x03"
-                                                     "C\0P",
-                                                     15));
+    const auto apic = PlainFrame("APIC", ApicData("image/png", "C", "P"));
     // Extended header: size, 2 flag bytes, 4 padding-size bytes [, 4 CRC bytes].
     const auto ext6 = Synchsafe(6) + std::string(6, '\0');
     const auto ext10 = Synchsafe(10) + std::string(6, '\0') + Synchsafe(1000);
@@ -272,11 +270,7 @@ TEST_F(ID3V230ReaderTest, unknownId_endsFramesOrIsCollected) {
 
 TEST_F(ID3V230ReaderTest, compressedOrEncrypted_passedOver) {
     // APIC: encoding, "image/png", NUL, type 3, "C", NUL, picture byte; compression flag.
-    const auto apic = PlainFrame("APIC",
-                                 std::string("\0image/png\0\x03"
-                                             "C\0P",
-                                             15),
-                                 0x80);
+    const auto apic = PlainFrame("APIC", ApicData("image/png", "C", "P"), 0x80);
     const auto file =
         Tag(apic + SafeFrame("TIT2", Text("Hidden"), 0x40) + SafeFrame("TPE1", Text("Shown")));
     const auto r = Read(file);
@@ -340,8 +334,7 @@ TEST_F(ID3V230ReaderTest, sylt_endingInsideTimeStamp_showsFailureAndReadGoesOn) 
 TEST_F(ID3V230ReaderTest, apic_pictureTypeNamesAndUnsplittableFields) {
     auto apic = [](std::uint8_t type, const std::string& description) {
         // encoding, "image/jpeg", NUL, type, description, NUL, one picture byte
-        return PlainFrame("APIC", std::string("\0image/jpeg\0", 12) + static_cast<char>(type) +
-                                      description + std::string("\0J", 2));
+        return PlainFrame("APIC", ApicData("image/jpeg", description, "J", type));
     };
     struct Case {
         std::uint8_t type;
@@ -358,7 +351,7 @@ TEST_F(ID3V230ReaderTest, apic_pictureTypeNamesAndUnsplittableFields) {
     }
     // The second frame has no picture byte after its description's NUL: empty description
     // and the previous frame's type.
-    const auto noPicture = PlainFrame("APIC", std::string("\0image/png\0\x04x\0", 14));
+    const auto noPicture = PlainFrame("APIC", ApicData("image/png", "x", "", 4));
     const auto r = Read(Tag(apic(4, "") + noPicture + apic(7, "Lead")));
     EXPECT_EQ(r.GraphicExtended(), "Back Cover|Back Cover|Lead Performer");
     // An empty first entry leaves the list empty, so the next becomes its whole value.
@@ -388,11 +381,7 @@ TEST_F(ID3V230ReaderTest, secondRead_clearsTextsButKeepsSyncLyricsAndCrc) {
 }
 
 TEST_F(ID3V230ReaderTest, rawFrames_keptInOrderAsStored) {
-    const auto apic = PlainFrame("APIC",
-                                 std::string("\0image/png\0\x03"
-                                             "C\0P",
-                                             15),
-                                 0x80);
+    const auto apic = PlainFrame("APIC", ApicData("image/png", "C", "P"), 0x80);
     const auto file = Tag(SafeFrame("TIT2", Text("Song")) + apic +
                           RawFrame("TPE2", Plain(3), Text("Ba"), 0x40, 0) +
                           PlainFrame("PRIV", std::string("own\0\x01\x02", 6)) +
@@ -404,11 +393,7 @@ TEST_F(ID3V230ReaderTest, rawFrames_keptInOrderAsStored) {
     EXPECT_EQ(r.Artist(), ""); // decoding ended at TPE2
     const tags::ID3V230RawFrames expected = {
         {"TIT2", {0, 0}, Text("Song")},
-        {"APIC",
-         {0, 0x80},
-         std::string("\0image/png\0\x03"
-                     "C\0P",
-                     15)},
+        {"APIC", {0, 0x80}, ApicData("image/png", "C", "P")}, // kept, though compressed
         {"TPE2", {0x40, 0}, Text("Ba")},
         {"PRIV", {0, 0}, std::string("own\0\x01\x02", 6)},
         {"TPE1", {0, 0}, Text("Artist")},

@@ -167,9 +167,9 @@ TEST_F(ID3V230WriterTest, allProperties_frameOrderAndReadBack) {
     // Titles are written in the ANSI code page, one byte per character.
     EXPECT_EQ(frames[0].data, Text("Caf\xE9"));
     // A JPEG in capitals gives image/jpg, a PNG "image/" alone; the missing picture is skipped.
-    EXPECT_EQ(frames[16].data, Nul() + "image/jpg" + Nul() + '\x03' + "Front" + Nul() + "JPEGDATA");
+    EXPECT_EQ(frames[16].data, ApicData("image/jpg", "Front", "JPEGDATA"));
     EXPECT_EQ(frames[16].sizeBytes, Plain(10 + 3 + 5 + 8));
-    EXPECT_EQ(frames[17].data, Nul() + "image/" + Nul() + '\x04' + "Back" + Nul() + "PNGDATA");
+    EXPECT_EQ(frames[17].data, ApicData("image/", "Back", "PNGDATA", 4));
 
     clsID3V230Reader reader;
     reader.ReadID3V230Tag(song().string());
@@ -364,11 +364,7 @@ TEST_F(ID3V230WriterTest, rawFrames_followBuiltFramesUnchanged) {
     // An old tag as another program wrote it: a text frame the form passes on, one it does
     // not, a frame of an unknown id with flags, a compressed picture and a comment with a
     // description.
-    const auto apic = PlainFrame("APIC",
-                                 std::string("\0image/png\0\x03"
-                                             "C\0P",
-                                             15),
-                                 0x80);
+    const auto apic = PlainFrame("APIC", ApicData("image/png", "C", "P"), 0x80);
     const auto before =
         Tag(SafeFrame("TIT2", Text("Old")) + SafeFrame("TCOM", Text("Composer")) +
             RawFrame("TXXX", Plain(4), Text(std::string("a\0b", 3)), 0x40, 0) + apic +
