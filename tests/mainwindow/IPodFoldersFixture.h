@@ -3,11 +3,15 @@
 // window's drive list selects when no settings file exists.
 #include "support/FormsTest.h"
 
+#include "platform/Failure.h"
 #include "platform/forms/Form.h"
 #include "settings/settings.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,19 @@ protected:
         }
         std::sort(entries.begin(), entries.end());
         return entries;
+    }
+
+    // write must throw a Failure with a description and leave every entry below the iPod
+    // folder as it was: no file or folder made, none removed.
+    void ExpectFailsAndLeavesIPodAsItWas(const std::function<void()>& write) const {
+        const auto before = EntriesBelow(ipod);
+        try {
+            write();
+            ADD_FAILURE() << "no failure";
+        } catch (const platform::Failure& f) {
+            EXPECT_NE(std::string(f.Description()), "");
+        }
+        EXPECT_EQ(EntriesBelow(ipod), before);
     }
 
     std::filesystem::path ipod;

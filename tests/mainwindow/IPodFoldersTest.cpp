@@ -238,14 +238,7 @@ TEST_F(IPodFolders, ensureLyricsFolder_folderCannotBeMade_throwsWithDescription)
         MapDrive("c:", ipod);
         platform::FormInstance<settings::settings>::Reset();
         c.prepare(ipod);
-        const auto before = EntriesBelow(ipod);
-        try {
-            EnsureLyricsFolder(c.target, c.artist, "82983");
-            ADD_FAILURE() << "no failure";
-        } catch (const platform::Failure& f) {
-            EXPECT_NE(std::string(f.Description()), "");
-        }
-        EXPECT_EQ(EntriesBelow(ipod), before);
+        ExpectFailsAndLeavesIPodAsItWas([&c] { EnsureLyricsFolder(c.target, c.artist, "82983"); });
     }
 }
 

@@ -3,7 +3,6 @@
 #include "IPodFoldersFixture.h"
 
 #include "mainwindow/IPodFolders.h"
-#include "platform/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -199,14 +198,8 @@ TEST_F(LyricsCardFile, writeLyricsCard_cannotBeWritten_throwsAndLeavesNoFile) {
         SCOPED_TRACE(c.name);
         fs::remove_all(ContactsRoot());
         c.prepare(ContactsRoot());
-        const auto before = EntriesBelow(ipod);
-        try {
-            WriteLyricsCard("Artist", "Song", SplitIntoCardParts("lyrics"));
-            ADD_FAILURE() << "no failure";
-        } catch (const platform::Failure& f) {
-            EXPECT_NE(std::string(f.Description()), "");
-        }
-        EXPECT_EQ(EntriesBelow(ipod), before);
+        ExpectFailsAndLeavesIPodAsItWas(
+            [] { WriteLyricsCard("Artist", "Song", SplitIntoCardParts("lyrics")); });
     }
 }
 

@@ -3,7 +3,6 @@
 #include "IPodFoldersFixture.h"
 
 #include "mainwindow/IPodFolders.h"
-#include "platform/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -162,14 +161,7 @@ TEST_F(LyricsNoteFile, writeLyricsNote_cannotBeWritten_throwsAndLeavesNoFile) {
         SCOPED_TRACE(c.name);
         fs::remove_all(NotesRoot());
         c.prepare(NotesRoot());
-        const auto before = EntriesBelow(ipod);
-        try {
-            WriteLyricsNote("Artist", "Song", "lyrics", false);
-            ADD_FAILURE() << "no failure";
-        } catch (const platform::Failure& f) {
-            EXPECT_NE(std::string(f.Description()), "");
-        }
-        EXPECT_EQ(EntriesBelow(ipod), before);
+        ExpectFailsAndLeavesIPodAsItWas([] { WriteLyricsNote("Artist", "Song", "lyrics", false); });
     }
 }
 
