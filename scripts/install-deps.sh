@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev clang-format
   python3 python3-mutagen
-  xvfb xauth xdg-utils
+  xvfb xauth xdg-utils fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do
