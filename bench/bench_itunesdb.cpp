@@ -190,21 +190,21 @@ int main(int argc, char** argv) {
     const auto fileSize = static_cast<std::int64_t>(std::filesystem::file_size(path));
     PlainRead(path); // warm the cache so both measures read from memory
 
+    // The two measures take turns, so that both meet the same state of the machine; the
+    // best run of each counts.
+    const long rssBefore = PeakRssKiB();
     double plainBest = 1e9;
+    double parseBest = 1e9;
+    std::size_t listed = 0;
     for (int r = 0; r < kRuns; ++r) {
-        const auto t0 = Clock::now();
+        auto t0 = Clock::now();
         if (PlainRead(path) != fileSize) {
             std::fprintf(stderr, "short read\n");
             return 1;
         }
         plainBest = std::min(plainBest, Seconds(Clock::now() - t0));
-    }
 
-    const long rssBefore = PeakRssKiB();
-    double parseBest = 1e9;
-    std::size_t listed = 0;
-    for (int r = 0; r < kRuns; ++r) {
-        const auto t0 = Clock::now();
+        t0 = Clock::now();
         ipoddb::clsITunesDB db;
         db.ParseDBFile();
         listed = db.GetPlaylist(0)->songs.size();
