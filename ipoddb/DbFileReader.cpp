@@ -1,15 +1,32 @@
 #include "ipoddb/DbFileReader.h"
 
+#include "ipoddb/ReadAhead.h"
+
 #include <algorithm>
 #include <stdexcept>
+#include <system_error>
 
 namespace ipoddb {
 
 DbFileReader::DbFileReader(platform::fs::File& file, std::size_t windowSize)
     : file_(file), length_(file.Length()) {
+    // A window holds at least two chunk heads, so that every head read fits in it.
     const auto cap = std::min<std::int64_t>(
-        static_cast<std::int64_t>(std::max<std::size_t>(windowSize, 8)), length_);
+        static_cast<std::int64_t>(std::max<std::size_t>(windowSize, 2 * kLargestHead)), length_);
     window_.resize(static_cast<std::size_t>(std::max<std::int64_t>(cap, 0)));
+    if (length_ / 2 > static_cast<std::int64_t>(window_.size())) {
+        try {
+            ahead_ = std::make_unique<ReadAhead>(file_, window_.size());
+        } catch (const std::system_error&) {
+            // No thread to spare: the file is read as it is met.
+        }
+    }
+}
+
+DbFileReader::~DbFileReader() = default;
+
+void DbFileReader::StopReadingAhead() {
+    ahead_.reset();
 }
 
 std::string DbFileReader::Bytes(std::int64_t offset, std::int64_t count) {
@@ -21,7 +38,8 @@ std::string DbFileReader::Bytes(std::int64_t offset, std::int64_t count) {
     return std::string(bytes);
 }
 
-std::string_view DbFileReader::View(std::int64_t offset, std::int64_t count, std::string& scratch) {
+std::string_view DbFileReader::ViewSlow(std::int64_t offset, std::int64_t count,
+                                        std::string& scratch) {
     if (!Contains(offset, count)) {
         throw std::out_of_range("bytes outside the database file");
     }
@@ -32,9 +50,12 @@ std::string_view DbFileReader::View(std::int64_t offset, std::int64_t count, std
     if (n <= window_.size()) {
         if (offset < windowStart_ ||
             offset + count > windowStart_ + static_cast<std::int64_t>(windowLength_)) {
-            Fill(offset);
+            Fill(offset, count);
         }
         return {window_.data() + (offset - windowStart_), n};
+    }
+    if (ahead_) {
+        ahead_->Settle(); // the file is this thread's now
     }
     scratch.resize(n);
     file_.ReadAt(offset, scratch.data(), n);
@@ -53,19 +74,42 @@ void DbFileReader::CopySlow(std::int64_t offset, char* out, std::size_t count) {
         return;
     }
     if (lo < windowStart_ || hi > windowStart_ + static_cast<std::int64_t>(windowLength_)) {
-        Fill(lo);
+        Fill(lo, hi - lo);
     }
     std::copy_n(window_.data() + (lo - windowStart_), static_cast<std::size_t>(hi - lo),
                 out + (lo - offset));
 }
 
-void DbFileReader::Fill(std::int64_t offset) {
+void DbFileReader::Fill(std::int64_t offset, std::int64_t count) {
+    if (ahead_) {
+        // Reading on through the file, the bytes asked for lie in the window read ahead.
+        if (const auto stretch = ahead_->Take(offset, count, window_)) {
+            windowStart_ = stretch->start;
+            windowLength_ = stretch->length;
+            ReadOnAhead();
+            return;
+        }
+    }
     const auto n = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(window_.size()), length_ - offset));
     windowStart_ = offset;
     windowLength_ = 0; // stays empty when the read fails
     file_.ReadAt(offset, window_.data(), n);
     windowLength_ = n;
+    ReadOnAhead();
+}
+
+void DbFileReader::ReadOnAhead() {
+    const std::int64_t end = windowStart_ + static_cast<std::int64_t>(windowLength_);
+    if (!ahead_ || end >= length_) {
+        return;
+    }
+    // The next window starts a little before this one ends, so that a chunk cut by the end
+    // of this one lies whole in the next.
+    const std::int64_t next = end - static_cast<std::int64_t>(windowLength_ / 8);
+    const auto n = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(window_.size()), length_ - next));
+    ahead_->Begin({next, n});
 }
 
 } // namespace ipoddb

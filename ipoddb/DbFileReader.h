@@ -1,17 +1,21 @@
 #pragma once
 // Reads the fields of an open database file by absolute byte offset, through a window of the
 // file held in memory. Bytes outside the file read as zero; nothing outside the file is ever
-// read, and no request can make it hold more than the window and what the caller asks for
-// inside the file.
+// read, and no request can make it hold more than two windows and what the caller asks for
+// inside the file. A file of more than two windows is read ahead: while the caller works
+// through one window, the next is read on a thread of the reader's own.
 #include "platform/fs/FileSystem.h"
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ipoddb {
+
+class ReadAhead;
 
 // The first bytes of a chunk (its tag and the fields up to +47), copied out of the file;
 // bytes outside the file are zero.
@@ -41,6 +45,13 @@ public:
 
     // The file's length is taken once, here.
     explicit DbFileReader(platform::fs::File& file, std::size_t windowSize = kDefaultWindow);
+    ~DbFileReader();
+    DbFileReader(const DbFileReader&) = delete;
+    DbFileReader& operator=(const DbFileReader&) = delete;
+
+    // Ends the reading ahead (waiting for a read under way); the file is then used by this
+    // thread alone, and may be closed.
+    void StopReadingAhead();
 
     std::int64_t Length() const { return length_; }
 
@@ -98,7 +109,19 @@ public:
 
     // The same bytes without a copy when they fit the window (valid until the next read);
     // larger runs are read into scratch.
-    std::string_view View(std::int64_t offset, std::int64_t count, std::string& scratch);
+    std::string_view View(std::int64_t offset, std::int64_t count, std::string& scratch) {
+        // The window holds only bytes of the file.
+        if (offset >= windowStart_ && count >= 0 &&
+            static_cast<std::uint64_t>(offset - windowStart_) + static_cast<std::uint64_t>(count) <=
+                windowLength_) {
+            return {window_.data() + (offset - windowStart_), static_cast<std::size_t>(count)};
+        }
+        return ViewSlow(offset, count, scratch);
+    }
+    // The same with a scratch of the reader's own (valid until the next View).
+    std::string_view View(std::int64_t offset, std::int64_t count) {
+        return View(offset, count, scratch_);
+    }
 
     // With bit 5 set in every byte, a capital letter reads as its small letter, and no byte
     // other than the two forms of a letter reads as that letter.
@@ -120,14 +143,20 @@ private:
         CopySlow(offset, out, count);
     }
     void CopySlow(std::int64_t offset, char* out, std::size_t count);
-    // Loads the window with the file from offset on (offset lies inside the file).
-    void Fill(std::int64_t offset);
+    std::string_view ViewSlow(std::int64_t offset, std::int64_t count, std::string& scratch);
+    // Loads a window that holds the count bytes from offset (inside the file, no more than
+    // the window's size).
+    void Fill(std::int64_t offset, std::int64_t count);
+    // Starts reading the window after the one held.
+    void ReadOnAhead();
 
     platform::fs::File& file_;
     std::int64_t length_ = 0;
     std::vector<char> window_;
     std::int64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
+    std::string scratch_;
+    std::unique_ptr<ReadAhead> ahead_; // null when the file is not read ahead
 };
 
 template <std::size_t N> std::uint32_t ChunkHead<N>::Tag() const {

@@ -30,6 +30,16 @@ constexpr const char* kNoIPodText =
 constexpr const char* kNotSetUpText = "You have yet to set up your iPod with iTunes. Please open "
                                       "iTunes and begin transfering songs to your iPod!";
 
+// Puts text into a field in place of what it held, taking no more room than the text needs.
+void StoreText(std::string& field, std::string_view text) {
+    field.clear();
+    if (text.size() <= field.capacity()) {
+        field.append(text);
+    } else {
+        field = std::string(text);
+    }
+}
+
 // "*** (3)": a star per point of the rating, then the rating in parentheses.
 const std::string& DisplayedRating(std::int16_t stars) {
     static const auto texts = [] {
@@ -42,8 +52,26 @@ const std::string& DisplayedRating(std::int16_t stars) {
     return texts.at(static_cast<std::size_t>(stars));
 }
 
-bool FillsASongField(std::int32_t type) {
-    return (type >= 1 && type <= 6) || type == 8;
+// The song field that a text chunk of the type fills, or null.
+std::string clsSong::*SongField(std::int32_t type) {
+    switch (type) {
+    case 1:
+        return &clsSong::Title;
+    case 2:
+        return &clsSong::filename;
+    case 3:
+        return &clsSong::Album;
+    case 4:
+        return &clsSong::Artist;
+    case 5:
+        return &clsSong::Genre;
+    case 6:
+        return &clsSong::fileType;
+    case 8:
+        return &clsSong::Comment;
+    default:
+        return nullptr;
+    }
 }
 
 // A count read from the file must lie within 0 and the file's length.
@@ -83,14 +111,13 @@ void clsITunesDB::ParseDBFile() {
     if (in.Length() < kSmallestSetUpDatabase) {
         platform::MsgBox(kNotSetUpText, platform::MsgButtons::OK, platform::MsgIcon::Critical,
                          "iPod not set up");
+        in.StopReadingAhead();
         CloseQuietly(file);
         platform::End();
     }
 
     bool damaged = false;
-    dataBufferBytes_ = 0;
-    idIndex_.clear();
-    idIndexBuilt_ = false;
+    reading_ = {};
     try {
         ReadTables(in);
     } catch (const DamagedDatabase&) {
@@ -101,12 +128,13 @@ void clsITunesDB::ParseDBFile() {
         playlistArray_.Reset(0);
         nbrIPodSongs = 0;
         nbrIPodPlaylists = 0;
-        idIndex_ = {};
+        reading_ = {};
+        in.StopReadingAhead();
         CloseQuietly(file);
         throw;
     }
-    idIndex_ = {};
-    idIndexBuilt_ = false;
+    reading_ = {};
+    in.StopReadingAhead();
     CloseQuietly(file);
 
     if (damaged) {
@@ -160,8 +188,35 @@ void clsITunesDB::ReadTables(DbFileReader& in) {
     ParsePlaylists(in, offset);
 }
 
+[[gnu::always_inline]] inline ChunkPlace clsITunesDB::LocateMHOD(DbFileReader& in,
+                                                                 std::int64_t& offset) {
+    static constexpr auto kMhod = DbFileReader::TagCode("mhod");
+    static constexpr auto kMhit = DbFileReader::TagCode("mhit");
+    static constexpr auto kMhsd = DbFileReader::TagCode("mhsd");
+    const auto head = in.Head<ShortChunkHead::kSize>(offset);
+    const std::uint32_t tag = head.Tag();
+    ChunkPlace chunk;
+    if (tag == kMhod) {
+        const std::int32_t total = head.Long(8);
+        chunk.type = head.Byte(12);
+        const std::int32_t textAt = chunk.type >= 14 && chunk.type <= 16 ? 24 : 40;
+        if (total < textAt || !in.Contains(offset, total)) {
+            throw DamagedDatabase{};
+        }
+        chunk.kind = ChunkString::Kind::Mhod;
+        chunk.textAt = offset + textAt;
+        chunk.textLength = total - textAt;
+        offset += total;
+    } else if (tag == kMhit) {
+        chunk.kind = ChunkString::Kind::Mhit;
+    } else if (tag == kMhsd) {
+        chunk.kind = ChunkString::Kind::Mhsd;
+    }
+    return chunk;
+}
+
 bool clsITunesDB::ParseSong(DbFileReader& in, std::int64_t& offset, std::int32_t slot) {
-    auto song = std::make_shared<clsSong>();
+    auto song = reading_.songBlocks.Next(std::int64_t{nbrIPodSongs} - slot);
     song->iTunesDBOffset = SaturateToLong(offset + 1);
     const auto header = ReadMHITHeader(in, offset);
     song->ID = header.songId;
@@ -171,52 +226,40 @@ bool clsITunesDB::ParseSong(DbFileReader& in, std::int64_t& offset, std::int32_t
     song->length = header.seconds;
     song->trackNbr = header.trackNbr;
     song->displayedRating = DisplayedRating(header.rating);
-    song->lengthMinsSecs = "1";
+    song->lengthMinsSecs.assign(1, '1');
 
     bool listGoesOn = true;
-    for (bool songGoesOn = true; songGoesOn;) {
-        auto chunk = ReadMHOD(in, offset, TextWanted::SongFields);
-        switch (chunk.kind) {
-        case ChunkString::Kind::Mhod:
-            switch (chunk.type) {
-            case 1:
-                song->Title = std::move(chunk.text);
-                break;
-            case 2:
-                std::replace(chunk.text.begin(), chunk.text.end(), ':', '\\');
-                song->filename = std::move(chunk.text);
-                break;
-            case 3:
-                song->Album = std::move(chunk.text);
-                break;
-            case 4:
-                song->Artist = std::move(chunk.text);
-                break;
-            case 5:
-                song->Genre = std::move(chunk.text);
-                break;
-            case 6:
-                song->fileType = std::move(chunk.text);
-                break;
-            case 8:
-                song->Comment = std::move(chunk.text);
-                break;
-            default:
-                break;
+    for (;;) {
+        const auto chunk = LocateMHOD(in, offset);
+        if (chunk.kind == ChunkString::Kind::Mhod) {
+            // A later chunk of a type replaces the text of an earlier one.
+            if (const auto field = SongField(chunk.type)) {
+                auto& room = reading_.text;
+                const auto textBytes = in.View(chunk.textAt, chunk.textLength);
+                if (room.size() < Utf8Room(textBytes.size())) {
+                    room.resize(Utf8Room(textBytes.size()));
+                }
+                // The location (type 2) is kept with Windows separators.
+                const std::size_t length = chunk.type == 2
+                                               ? Utf16LeToUtf8(textBytes, room.data(), ':', '\\')
+                                               : Utf16LeToUtf8(textBytes, room.data());
+                StoreText((*song).*field, std::string_view(room.data(), length));
             }
-            break;
-        case ChunkString::Kind::Mhit:
-            songGoesOn = false;
-            break;
-        case ChunkString::Kind::Mhsd:
-            songGoesOn = false;
+            continue;
+        }
+        if (chunk.kind == ChunkString::Kind::Mhsd) {
             listGoesOn = false;
             break;
-        case ChunkString::Kind::Other:
-            throw DamagedDatabase{};
         }
+        if (chunk.kind == ChunkString::Kind::Mhit) {
+            break;
+        }
+        throw DamagedDatabase{};
     }
     song->index = slot;
+    reading_.songIds.Add(song->ID, slot);
+    reading_.totalLength += song->length;
+    reading_.totalFileSize = AddRoundedSize(reading_.totalFileSize, song->filesize);
     songArray_.Slot(slot) = std::move(song);
     return listGoesOn;
 }
@@ -227,10 +270,10 @@ SongHeaderRecord clsITunesDB::ReadMHITHeader(DbFileReader& in, std::int64_t& off
     const std::int32_t headerLength = head.Long(4);
     r.entryLength = head.Long(8);
     r.songId = head.Long(16);
-    r.rating = static_cast<std::int16_t>(RoundHalfEven(head.Byte(31) / 20.0));
-    const double sizeTenths = static_cast<double>(head.Long(36)) * 10.0 / 1048576.0;
-    r.sizeMB = static_cast<float>(RoundHalfEven(sizeTenths) / 10.0);
-    r.seconds = static_cast<std::int32_t>(RoundHalfEven(head.Long(40) / 1000.0));
+    r.rating = static_cast<std::int16_t>(DivideRoundHalfEven(head.Byte(31), 20));
+    const std::int64_t sizeTenths = DivideRoundHalfEven(std::int64_t{head.Long(36)} * 10, 1048576);
+    r.sizeMB = static_cast<float>(static_cast<double>(sizeTenths) / 10.0);
+    r.seconds = static_cast<std::int32_t>(DivideRoundHalfEven(head.Long(40), 1000));
     r.trackNbr = head.Long(44);
     // A header that does not move the reading forward would read the same song again and
     // again.
@@ -241,31 +284,13 @@ SongHeaderRecord clsITunesDB::ReadMHITHeader(DbFileReader& in, std::int64_t& off
     return r;
 }
 
-ChunkString clsITunesDB::ReadMHOD(DbFileReader& in, std::int64_t& offset, TextWanted wanted) {
-    static constexpr auto kMhod = DbFileReader::TagCode("mhod");
-    static constexpr auto kMhit = DbFileReader::TagCode("mhit");
-    static constexpr auto kMhsd = DbFileReader::TagCode("mhsd");
-    const auto head = in.Head<ShortChunkHead::kSize>(offset);
-    const std::uint32_t tag = head.Tag();
+ChunkString clsITunesDB::ReadMHOD(DbFileReader& in, std::int64_t& offset) {
+    const auto place = LocateMHOD(in, offset);
     ChunkString chunk;
-    if (tag == kMhod) {
-        const std::int32_t total = head.Long(8);
-        chunk.type = head.Byte(12);
-        const std::int32_t textAt = chunk.type >= 14 && chunk.type <= 16 ? 24 : 40;
-        if (total < textAt || !in.Contains(offset, total)) {
-            throw DamagedDatabase{};
-        }
-        chunk.kind = ChunkString::Kind::Mhod;
-        if (wanted == TextWanted::Any ||
-            (wanted == TextWanted::SongFields && FillsASongField(chunk.type))) {
-            std::string scratch;
-            chunk.text = Utf16LeToUtf8(in.View(offset + textAt, total - textAt, scratch));
-        }
-        offset += total;
-    } else if (tag == kMhit) {
-        chunk.kind = ChunkString::Kind::Mhit;
-    } else if (tag == kMhsd) {
-        chunk.kind = ChunkString::Kind::Mhsd;
+    chunk.kind = place.kind;
+    chunk.type = place.type;
+    if (place.kind == ChunkString::Kind::Mhod) {
+        chunk.text = Utf16LeToUtf8(in.View(place.textAt, place.textLength));
     }
     return chunk;
 }
@@ -295,7 +320,7 @@ MhipHeader clsITunesDB::ReadMHIPHeader(DbFileReader& in, std::int64_t& offset) {
     CheckCount(h.mhodCount, in);
     for (std::int32_t k = 0; k < h.mhodCount; ++k) {
         // A chunk that is no mhod does not move the offset: every further try meets it too.
-        if (ReadMHOD(in, offset, TextWanted::None).kind != ChunkString::Kind::Mhod) {
+        if (LocateMHOD(in, offset).kind != ChunkString::Kind::Mhod) {
             break;
         }
     }
@@ -332,8 +357,10 @@ void clsITunesDB::ParsePlaylists(DbFileReader& in, std::int64_t& offset) {
     offset += std::int64_t{masterHeader.totalLength} - masterHeader.headerLength;
     master->songs.resize(static_cast<std::size_t>(nbrIPodSongs));
     std::iota(master->songs.begin(), master->songs.end(), 0);
-    master->totalLength = PlaylistTotalLength(0);
-    master->totalFileSize = PlaylistTotalFileSize(0);
+    // The totals of every song slot below the count: the songs stored, added up as they
+    // were read (the empty slots add nothing).
+    master->totalLength = SaturateToLong(reading_.totalLength);
+    master->totalFileSize = reading_.totalFileSize;
 
     const std::int32_t others = count - 1;
     for (std::int32_t j = 0; j < others; ++j) {
@@ -344,7 +371,7 @@ void clsITunesDB::ParsePlaylists(DbFileReader& in, std::int64_t& offset) {
         }
         const std::int64_t start = offset;
         const auto header = ReadMHYPHeader(in, offset);
-        auto first = ReadMHOD(in, offset, TextWanted::Any);
+        auto first = ReadMHOD(in, offset);
         auto playlist = std::make_shared<clsPlaylist>();
         if (first.kind == ChunkString::Kind::Mhod) {
             playlist->Title = std::move(first.text);
@@ -358,8 +385,8 @@ void clsITunesDB::ParsePlaylists(DbFileReader& in, std::int64_t& offset) {
             }
             // Playlists do not overlap: more bytes in all data buffers than the file holds
             // can only come from damage.
-            dataBufferBytes_ += header.totalLength;
-            if (dataBufferBytes_ > in.Length()) {
+            reading_.dataBufferBytes += header.totalLength;
+            if (reading_.dataBufferBytes > in.Length()) {
                 throw DamagedDatabase{};
             }
             playlist->dataBuffer = in.Bytes(start, header.totalLength);
@@ -367,7 +394,7 @@ void clsITunesDB::ParsePlaylists(DbFileReader& in, std::int64_t& offset) {
 
         auto kind = first.kind;
         while (kind == ChunkString::Kind::Mhod) {
-            kind = ReadMHOD(in, offset, TextWanted::None).kind;
+            kind = LocateMHOD(in, offset).kind;
         }
         if (kind == ChunkString::Kind::Mhsd) {
             return;
@@ -392,25 +419,9 @@ void clsITunesDB::ParsePlaylists(DbFileReader& in, std::int64_t& offset) {
 }
 
 std::int32_t clsITunesDB::SlotOfTrack(std::int32_t trackId) {
-    // The songs do not change while the file is read, so their IDs are sorted once; the
-    // lowest slot of an ID comes first. Empty slots read as ID 0, which no item asks for.
-    if (!idIndexBuilt_) {
-        const auto held = std::min<std::int64_t>(nbrIPodSongs, songArray_.HeldCount());
-        idIndex_.clear();
-        idIndex_.reserve(static_cast<std::size_t>(held));
-        for (std::int64_t i = 0; i < held; ++i) {
-            if (const auto& song = songArray_.At(i)) {
-                idIndex_.emplace_back(song->ID, static_cast<std::int32_t>(i));
-            }
-        }
-        if (!std::is_sorted(idIndex_.begin(), idIndex_.end())) {
-            std::sort(idIndex_.begin(), idIndex_.end());
-        }
-        idIndexBuilt_ = true;
-    }
-    const auto it = std::lower_bound(idIndex_.begin(), idIndex_.end(),
-                                     std::make_pair(trackId, std::int32_t{-1}));
-    return it != idIndex_.end() && it->first == trackId ? it->second : 0;
+    // The songs do not change while the file is read: the look-up holds the songs stored.
+    // Empty slots read as ID 0, which no item asks for.
+    return reading_.songIds.Find(trackId);
 }
 
 } // namespace ipoddb

@@ -1,5 +1,8 @@
 #pragma once
 // What the database reader takes out of single chunks.
+#include "ipoddb/SongBlocks.h"
+#include "ipoddb/SongIdIndex.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,6 +27,15 @@ struct ChunkString {
     std::string text;
 };
 
+// The next chunk as the reader finds it, before any text is read: for a text chunk (mhod),
+// its type and where its text lies in the file.
+struct ChunkPlace {
+    ChunkString::Kind kind = ChunkString::Kind::Other;
+    std::int32_t type = 0;
+    std::int64_t textAt = 0;
+    std::int64_t textLength = 0;
+};
+
 // Section header (mhsd).
 struct MhsdHeader {
     std::int32_t headerLength = 0;
@@ -44,6 +56,21 @@ struct MhipHeader {
     std::int32_t totalLength = 0;
     std::int32_t mhodCount = 0;
     std::int32_t trackId = 0;
+};
+
+// What the reader keeps while it reads a file; nothing of it stays afterwards.
+struct ReaderState {
+    SongBlocks songBlocks; // where the songs read are made
+    // Bytes copied into playlists' data buffers.
+    std::int64_t dataBufferBytes = 0;
+    // The slot of each song stored, by its ID, for the items of the playlists.
+    SongIdIndex songIds;
+    // The songs' lengths and sizes added up in slot order, as the totals of a playlist that
+    // holds every song slot are.
+    std::int64_t totalLength = 0;
+    std::int32_t totalFileSize = 0;
+    // Room for the UTF-8 form of the text being read.
+    std::string text;
 };
 
 } // namespace ipoddb

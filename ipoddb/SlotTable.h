@@ -42,7 +42,9 @@ public:
     // The slot itself, for filling; an index outside the table fails.
     Pointer& Slot(std::int64_t index) {
         Check(index);
-        if (index >= static_cast<std::int64_t>(held_.size())) {
+        if (index == static_cast<std::int64_t>(held_.size())) {
+            held_.emplace_back(); // the common case: the slots are filled in order
+        } else if (index > static_cast<std::int64_t>(held_.size())) {
             held_.resize(static_cast<std::size_t>(index) + 1);
         }
         return held_[static_cast<std::size_t>(index)];

@@ -55,8 +55,7 @@ std::int32_t clsITunesDB::PlaylistTotalFileSize(std::int32_t playlistIndex) cons
     }
     std::int32_t total = 0;
     for (const auto index : playlist->songs) {
-        total = SaturateToLong(RoundHalfEven(static_cast<double>(total) +
-                                             static_cast<double>(PeekSong(index)->filesize)));
+        total = AddRoundedSize(total, PeekSong(index)->filesize);
     }
     return total;
 }

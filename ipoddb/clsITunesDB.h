@@ -88,8 +88,9 @@ private:
     bool ParseSong(DbFileReader& in, std::int64_t& offset, std::int32_t slot);
     void ParsePlaylists(DbFileReader& in, std::int64_t& offset);
     SongHeaderRecord ReadMHITHeader(DbFileReader& in, std::int64_t& offset);
-    enum class TextWanted { None, SongFields, Any };
-    ChunkString ReadMHOD(DbFileReader& in, std::int64_t& offset, TextWanted wanted);
+    ChunkString ReadMHOD(DbFileReader& in, std::int64_t& offset);
+    // What ReadMHOD finds, checks and moves past, without reading the text.
+    ChunkPlace LocateMHOD(DbFileReader& in, std::int64_t& offset);
     MhsdHeader ReadMHSDHeader(DbFileReader& in, std::int64_t offset);
     MhypHeader ReadMHYPHeader(DbFileReader& in, std::int64_t& offset);
     MhipHeader ReadMHIPHeader(DbFileReader& in, std::int64_t& offset);
@@ -110,11 +111,7 @@ private:
     std::int32_t songListEndPos_ = 0;
     bool updateAllowed_ = false;
     bool updateRequired_ = false;
-    // While reading: bytes copied into playlists' data buffers, and the song IDs sorted for
-    // the look-up of playlist items.
-    std::int64_t dataBufferBytes_ = 0;
-    std::vector<std::pair<std::int32_t, std::int32_t>> idIndex_;
-    bool idIndexBuilt_ = false;
+    ReaderState reading_;
 };
 
 } // namespace ipoddb
