@@ -16,7 +16,8 @@ DbFileReader::DbFileReader(platform::fs::File& file, std::size_t windowSize)
     window_.resize(static_cast<std::size_t>(std::max<std::int64_t>(cap, 0)));
     if (length_ / 2 > static_cast<std::int64_t>(window_.size())) {
         try {
-            ahead_ = std::make_unique<ReadAhead>(file_, window_.size());
+            ahead_ = std::make_unique<ReadAhead>(file_, length_, window_.size(),
+                                                 window_.size() / kOverlapShare, kWindowsAhead);
         } catch (const std::system_error&) {
             // No thread to spare: the file is read as it is met.
         }
@@ -86,7 +87,6 @@ void DbFileReader::Fill(std::int64_t offset, std::int64_t count) {
         if (const auto stretch = ahead_->Take(offset, count, window_)) {
             windowStart_ = stretch->start;
             windowLength_ = stretch->length;
-            ReadOnAhead();
             return;
         }
     }
@@ -101,15 +101,11 @@ void DbFileReader::Fill(std::int64_t offset, std::int64_t count) {
 
 void DbFileReader::ReadOnAhead() {
     const std::int64_t end = windowStart_ + static_cast<std::int64_t>(windowLength_);
-    if (!ahead_ || end >= length_) {
-        return;
+    if (ahead_ && end < length_) {
+        // The windows read ahead overlap, so that a chunk cut by the end of one lies whole
+        // in the next.
+        ahead_->Begin(end - static_cast<std::int64_t>(window_.size() / kOverlapShare));
     }
-    // The next window starts a little before this one ends, so that a chunk cut by the end
-    // of this one lies whole in the next.
-    const std::int64_t next = end - static_cast<std::int64_t>(windowLength_ / 8);
-    const auto n = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(window_.size()), length_ - next));
-    ahead_->Begin({next, n});
 }
 
 } // namespace ipoddb

@@ -1,9 +1,9 @@
 #pragma once
 // Reads the fields of an open database file by absolute byte offset, through a window of the
 // file held in memory. Bytes outside the file read as zero; nothing outside the file is ever
-// read, and no request can make it hold more than two windows and what the caller asks for
+// read, and no request can make it hold more than a few windows and what the caller asks for
 // inside the file. A file of more than two windows is read ahead: while the caller works
-// through one window, the next is read on a thread of the reader's own.
+// through one window, the next few are read on a thread of the reader's own.
 #include "platform/fs/FileSystem.h"
 
 #include <cstdint>
@@ -147,8 +147,12 @@ private:
     // Loads a window that holds the count bytes from offset (inside the file, no more than
     // the window's size).
     void Fill(std::int64_t offset, std::int64_t count);
-    // Starts reading the window after the one held.
+    // Starts reading on after the window held.
     void ReadOnAhead();
+
+    static constexpr std::size_t kWindowsAhead = 3;
+    // Windows read ahead overlap by an eighth of a window.
+    static constexpr std::size_t kOverlapShare = 8;
 
     platform::fs::File& file_;
     std::int64_t length_ = 0;

@@ -1,11 +1,15 @@
 #include "ipoddb/ReadAhead.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ipoddb {
 
-ReadAhead::ReadAhead(platform::fs::File& file, std::size_t largest)
-    : file_(file), buffer_(largest) {
+ReadAhead::ReadAhead(platform::fs::File& file, std::int64_t fileLength, std::size_t largest,
+                     std::size_t overlap, std::size_t depth)
+    : file_(file), fileLength_(fileLength), largest_(largest),
+      overlap_(std::min(overlap, largest - 1)),
+      free_(std::max<std::size_t>(depth, 1), std::vector<char>(largest)) {
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -18,13 +22,12 @@ ReadAhead::~ReadAhead() {
     thread_.join();
 }
 
-void ReadAhead::Begin(Stretch stretch) {
+void ReadAhead::Begin(std::int64_t start) {
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return state_ != State::Asked; });
-        stretch_ = stretch;
-        failure_ = nullptr;
-        state_ = State::Asked;
+        Stop(lock);
+        next_ = start;
+        goesOn_ = start >= 0 && start < fileLength_;
     }
     changed_.notify_all();
 }
@@ -32,51 +35,90 @@ void ReadAhead::Begin(Stretch stretch) {
 std::optional<ReadAhead::Stretch> ReadAhead::Take(std::int64_t offset, std::int64_t count,
                                                   std::vector<char>& buffer) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return state_ != State::Asked; });
-    if (state_ != State::Ready) {
-        return std::nullopt;
+    for (;;) {
+        if (waiting_.empty()) {
+            // Only the stretch to be read next can hold the bytes now.
+            const bool coming =
+                goesOn_ && offset >= next_ && offset < next_ + static_cast<std::int64_t>(largest_);
+            if (!coming) {
+                Stop(lock);
+                return std::nullopt;
+            }
+            changed_.wait(lock, [this] { return !waiting_.empty() || !goesOn_; });
+            continue;
+        }
+        Waiting& first = waiting_.front();
+        const bool holds = first.stretch.Holds(offset, count);
+        // Bytes beyond the first stretch, yet not far beyond, lie in the next one.
+        const bool further = !holds && offset >= first.stretch.start &&
+                             offset < first.stretch.End() + static_cast<std::int64_t>(largest_);
+        if (!holds && !further) {
+            Stop(lock);
+            return std::nullopt;
+        }
+        changed_.wait(lock, [&first] { return first.read; });
+        Waiting taken = std::move(waiting_.front());
+        waiting_.pop_front();
+        const bool take = holds && !taken.failure;
+        if (take) {
+            buffer.swap(taken.bytes);
+        }
+        free_.push_back(std::move(taken.bytes));
+        changed_.notify_all();
+        if (take) {
+            return taken.stretch;
+        }
+        if (holds) {
+            std::rethrow_exception(taken.failure);
+        }
     }
-    const bool holds =
-        offset >= stretch_.start && count >= 0 &&
-        static_cast<std::uint64_t>(offset - stretch_.start) + static_cast<std::uint64_t>(count) <=
-            stretch_.length;
-    if (!holds) {
-        return std::nullopt; // kept until the next Begin, in case the reading comes back
-    }
-    state_ = State::Idle;
-    if (failure_) {
-        std::rethrow_exception(std::exchange(failure_, nullptr));
-    }
-    buffer.swap(buffer_);
-    return stretch_;
 }
 
 void ReadAhead::Settle() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return state_ != State::Asked; });
+    Stop(lock);
+}
+
+void ReadAhead::Stop(std::unique_lock<std::mutex>& lock) {
+    goesOn_ = false;
+    changed_.wait(lock, [this] { return !reading_; });
+    for (auto& stretch : waiting_) {
+        free_.push_back(std::move(stretch.bytes));
+    }
+    waiting_.clear();
 }
 
 void ReadAhead::Run() {
+    std::unique_lock lock(mutex_);
     for (;;) {
-        Stretch stretch;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return stop_ || state_ == State::Asked; });
-            if (stop_) {
-                return;
-            }
-            stretch = stretch_;
+        changed_.wait(lock, [this] { return stop_ || (goesOn_ && !free_.empty()); });
+        if (stop_) {
+            return;
         }
+        Waiting& stretch = waiting_.emplace_back();
+        stretch.stretch = {next_, static_cast<std::size_t>(std::min<std::int64_t>(
+                                      static_cast<std::int64_t>(largest_), fileLength_ - next_))};
+        stretch.bytes = std::move(free_.back());
+        free_.pop_back();
+        if (stretch.stretch.End() >= fileLength_) {
+            goesOn_ = false; // the end of the file
+        } else {
+            next_ = stretch.stretch.End() - static_cast<std::int64_t>(overlap_);
+        }
+        reading_ = true;
+        lock.unlock();
         std::exception_ptr failure;
         try {
-            file_.ReadAt(stretch.start, buffer_.data(), stretch.length);
+            file_.ReadAt(stretch.stretch.start, stretch.bytes.data(), stretch.stretch.length);
         } catch (...) {
             failure = std::current_exception();
         }
-        {
-            const std::lock_guard lock(mutex_);
-            failure_ = failure;
-            state_ = State::Ready;
+        lock.lock();
+        stretch.failure = failure;
+        stretch.read = true;
+        reading_ = false;
+        if (failure) {
+            goesOn_ = false; // what follows a failed read is read only when asked for
         }
         changed_.notify_all();
     }
