@@ -13,11 +13,12 @@ DbFileReader::DbFileReader(platform::fs::File& file, std::size_t windowSize)
     // A window holds at least two chunk heads, so that every head read fits in it.
     const auto cap = std::min<std::int64_t>(
         static_cast<std::int64_t>(std::max<std::size_t>(windowSize, 2 * kLargestHead)), length_);
-    window_.resize(static_cast<std::size_t>(std::max<std::int64_t>(cap, 0)));
-    if (length_ / 2 > static_cast<std::int64_t>(window_.size())) {
+    windowSize_ = static_cast<std::size_t>(std::max<std::int64_t>(cap, 0));
+    window_ = std::make_unique_for_overwrite<char[]>(windowSize_);
+    if (length_ / 2 > static_cast<std::int64_t>(windowSize_)) {
         try {
-            ahead_ = std::make_unique<ReadAhead>(file_, length_, window_.size(),
-                                                 window_.size() / kOverlapShare, kWindowsAhead);
+            ahead_ = std::make_unique<ReadAhead>(file_, length_, windowSize_,
+                                                 windowSize_ / kOverlapShare, kWindowsAhead);
         } catch (const std::system_error&) {
             // No thread to spare: the file is read as it is met.
         }
@@ -48,12 +49,12 @@ std::string_view DbFileReader::ViewSlow(std::int64_t offset, std::int64_t count,
     if (n == 0) {
         return {};
     }
-    if (n <= window_.size()) {
+    if (n <= windowSize_) {
         if (offset < windowStart_ ||
             offset + count > windowStart_ + static_cast<std::int64_t>(windowLength_)) {
             Fill(offset, count);
         }
-        return {window_.data() + (offset - windowStart_), n};
+        return {window_.get() + (offset - windowStart_), n};
     }
     if (ahead_) {
         ahead_->Settle(); // the file is this thread's now
@@ -77,7 +78,7 @@ void DbFileReader::CopySlow(std::int64_t offset, char* out, std::size_t count) {
     if (lo < windowStart_ || hi > windowStart_ + static_cast<std::int64_t>(windowLength_)) {
         Fill(lo, hi - lo);
     }
-    std::copy_n(window_.data() + (lo - windowStart_), static_cast<std::size_t>(hi - lo),
+    std::copy_n(window_.get() + (lo - windowStart_), static_cast<std::size_t>(hi - lo),
                 out + (lo - offset));
 }
 
@@ -91,10 +92,10 @@ void DbFileReader::Fill(std::int64_t offset, std::int64_t count) {
         }
     }
     const auto n = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(window_.size()), length_ - offset));
+        std::min<std::int64_t>(static_cast<std::int64_t>(windowSize_), length_ - offset));
     windowStart_ = offset;
     windowLength_ = 0; // stays empty when the read fails
-    file_.ReadAt(offset, window_.data(), n);
+    file_.ReadAt(offset, window_.get(), n);
     windowLength_ = n;
     ReadOnAhead();
 }
@@ -104,7 +105,7 @@ void DbFileReader::ReadOnAhead() {
     if (ahead_ && end < length_) {
         // The windows read ahead overlap, so that a chunk cut by the end of one lies whole
         // in the next.
-        ahead_->Begin(end - static_cast<std::int64_t>(window_.size() / kOverlapShare));
+        ahead_->Begin(end - static_cast<std::int64_t>(windowSize_ / kOverlapShare));
     }
 }
 

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace ipoddb {
 
@@ -114,7 +113,7 @@ public:
         if (offset >= windowStart_ && count >= 0 &&
             static_cast<std::uint64_t>(offset - windowStart_) + static_cast<std::uint64_t>(count) <=
                 windowLength_) {
-            return {window_.data() + (offset - windowStart_), static_cast<std::size_t>(count)};
+            return {window_.get() + (offset - windowStart_), static_cast<std::size_t>(count)};
         }
         return ViewSlow(offset, count, scratch);
     }
@@ -137,7 +136,7 @@ private:
     void Copy(std::int64_t offset, char* out, std::size_t count) {
         if (offset >= windowStart_ &&
             static_cast<std::uint64_t>(offset - windowStart_) + count <= windowLength_) {
-            std::memcpy(out, window_.data() + (offset - windowStart_), count);
+            std::memcpy(out, window_.get() + (offset - windowStart_), count);
             return;
         }
         CopySlow(offset, out, count);
@@ -156,7 +155,8 @@ private:
 
     platform::fs::File& file_;
     std::int64_t length_ = 0;
-    std::vector<char> window_;
+    std::unique_ptr<char[]> window_; // windowSize_ bytes, windowLength_ of them read
+    std::size_t windowSize_ = 0;
     std::int64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
     std::string scratch_;

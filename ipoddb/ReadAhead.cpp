@@ -8,8 +8,10 @@ namespace ipoddb {
 ReadAhead::ReadAhead(platform::fs::File& file, std::int64_t fileLength, std::size_t largest,
                      std::size_t overlap, std::size_t depth)
     : file_(file), fileLength_(fileLength), largest_(largest),
-      overlap_(std::min(overlap, largest - 1)),
-      free_(std::max<std::size_t>(depth, 1), std::vector<char>(largest)) {
+      overlap_(std::min(overlap, largest - 1)) {
+    for (std::size_t i = 0; i < std::max<std::size_t>(depth, 1); ++i) {
+        free_.push_back(std::make_unique_for_overwrite<char[]>(largest));
+    }
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -33,7 +35,7 @@ void ReadAhead::Begin(std::int64_t start) {
 }
 
 std::optional<ReadAhead::Stretch> ReadAhead::Take(std::int64_t offset, std::int64_t count,
-                                                  std::vector<char>& buffer) {
+                                                  std::unique_ptr<char[]>& buffer) {
     std::unique_lock lock(mutex_);
     for (;;) {
         if (waiting_.empty()) {
@@ -109,7 +111,7 @@ void ReadAhead::Run() {
         lock.unlock();
         std::exception_ptr failure;
         try {
-            file_.ReadAt(stretch.stretch.start, stretch.bytes.data(), stretch.stretch.length);
+            file_.ReadAt(stretch.stretch.start, stretch.bytes.get(), stretch.stretch.length);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -48,7 +49,8 @@ public:
     // bytes from offset: drops the ones before it, waits for it and swaps its bytes into
     // buffer (which holds `largest` bytes), or throws what reading it threw. Otherwise stops
     // reading ahead and gives nothing.
-    std::optional<Stretch> Take(std::int64_t offset, std::int64_t count, std::vector<char>& buffer);
+    std::optional<Stretch> Take(std::int64_t offset, std::int64_t count,
+                                std::unique_ptr<char[]>& buffer);
 
     // Stops reading ahead, waiting for a read under way.
     void Settle();
@@ -56,7 +58,7 @@ public:
 private:
     struct Waiting {
         Stretch stretch;
-        std::vector<char> bytes;
+        std::unique_ptr<char[]> bytes;
         bool read = false; // false while it is being read
         std::exception_ptr failure;
     };
@@ -75,9 +77,9 @@ private:
     // In file order; only the last one can be under way. Its bytes are written by the thread
     // alone until it is read.
     std::deque<Waiting> waiting_;
-    std::vector<std::vector<char>> free_; // buffers to read into
-    bool reading_ = false;                // a read is under way
-    bool goesOn_ = false;                 // the thread reads on from next_
+    std::vector<std::unique_ptr<char[]>> free_; // buffers of `largest` bytes to read into
+    bool reading_ = false;                      // a read is under way
+    bool goesOn_ = false;                       // the thread reads on from next_
     std::int64_t next_ = 0;
     bool stop_ = false;
     std::thread thread_;
