@@ -228,11 +228,14 @@ int main(int argc, char** argv) {
     std::printf("  parse            %8.2f ms  (%.0f ns per song)\n", parseBest * 1e3,
                 parseBest * 1e9 / songs);
     std::printf("  plain read       %8.2f ms\n", plainBest * 1e3);
-    std::printf("  parse/read       %8.2f   goal <= 3: %s\n", ratio,
-                ratio <= 3.0 ? "met" : "NOT met");
+    // The goals are set for the 50,000-song database; a smoke run only shows the figures.
+    const auto verdict = [smoke](bool met) {
+        return smoke ? "judged on the full run" : met ? "met" : "NOT met";
+    };
+    std::printf("  parse/read       %8.2f   goal <= 3: %s\n", ratio, verdict(ratio <= 3.0));
     std::printf(
         "  peak memory      %8.1f MB (%.1f MB before parsing), %.2f x the file   goal < 2: %s\n",
         static_cast<double>(rssPeak) / 1024.0, static_cast<double>(rssBefore) / 1024.0, memoryRatio,
-        memoryRatio < 2.0 ? "met" : "NOT met");
+        verdict(memoryRatio < 2.0));
     return 0;
 }
