@@ -1,10 +1,7 @@
 #include "ipoddb/DbFileReader.h"
 
-#include "ipoddb/ReadAhead.h"
-
 #include <algorithm>
 #include <stdexcept>
-#include <system_error>
 
 namespace ipoddb {
 
@@ -15,21 +12,9 @@ DbFileReader::DbFileReader(platform::fs::File& file, std::size_t windowSize)
         static_cast<std::int64_t>(std::max<std::size_t>(windowSize, 2 * kLargestHead)), length_);
     windowSize_ = static_cast<std::size_t>(std::max<std::int64_t>(cap, 0));
     window_ = std::make_unique_for_overwrite<char[]>(windowSize_);
-    if (length_ / 2 > static_cast<std::int64_t>(windowSize_)) {
-        try {
-            ahead_ = std::make_unique<ReadAhead>(file_, length_, windowSize_,
-                                                 windowSize_ / kOverlapShare, kWindowsAhead);
-        } catch (const std::system_error&) {
-            // No thread to spare: the file is read as it is met.
-        }
-    }
 }
 
 DbFileReader::~DbFileReader() = default;
-
-void DbFileReader::StopReadingAhead() {
-    ahead_.reset();
-}
 
 std::string DbFileReader::Bytes(std::int64_t offset, std::int64_t count) {
     std::string scratch;
@@ -52,12 +37,9 @@ std::string_view DbFileReader::ViewSlow(std::int64_t offset, std::int64_t count,
     if (n <= windowSize_) {
         if (offset < windowStart_ ||
             offset + count > windowStart_ + static_cast<std::int64_t>(windowLength_)) {
-            Fill(offset, count);
+            Fill(offset);
         }
         return {window_.get() + (offset - windowStart_), n};
-    }
-    if (ahead_) {
-        ahead_->Settle(); // the file is this thread's now
     }
     scratch.resize(n);
     file_.ReadAt(offset, scratch.data(), n);
@@ -76,37 +58,19 @@ void DbFileReader::CopySlow(std::int64_t offset, char* out, std::size_t count) {
         return;
     }
     if (lo < windowStart_ || hi > windowStart_ + static_cast<std::int64_t>(windowLength_)) {
-        Fill(lo, hi - lo);
+        Fill(lo);
     }
     std::copy_n(window_.get() + (lo - windowStart_), static_cast<std::size_t>(hi - lo),
                 out + (lo - offset));
 }
 
-void DbFileReader::Fill(std::int64_t offset, std::int64_t count) {
-    if (ahead_) {
-        // Reading on through the file, the bytes asked for lie in the window read ahead.
-        if (const auto stretch = ahead_->Take(offset, count, window_)) {
-            windowStart_ = stretch->start;
-            windowLength_ = stretch->length;
-            return;
-        }
-    }
+void DbFileReader::Fill(std::int64_t offset) {
     const auto n = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(windowSize_), length_ - offset));
     windowStart_ = offset;
     windowLength_ = 0; // stays empty when the read fails
     file_.ReadAt(offset, window_.get(), n);
     windowLength_ = n;
-    ReadOnAhead();
-}
-
-void DbFileReader::ReadOnAhead() {
-    const std::int64_t end = windowStart_ + static_cast<std::int64_t>(windowLength_);
-    if (ahead_ && end < length_) {
-        // The windows read ahead overlap, so that a chunk cut by the end of one lies whole
-        // in the next.
-        ahead_->Begin(end - static_cast<std::int64_t>(windowSize_ / kOverlapShare));
-    }
 }
 
 } // namespace ipoddb

@@ -2,8 +2,7 @@
 // Reads the fields of an open database file by absolute byte offset, through a window of the
 // file held in memory. Bytes outside the file read as zero; nothing outside the file is ever
 // read, and no request can make it hold more than a few windows and what the caller asks for
-// inside the file. A file of more than two windows is read ahead: while the caller works
-// through one window, the next few are read on a thread of the reader's own.
+// inside the file. Everything runs on the caller's thread.
 #include "platform/fs/FileSystem.h"
 
 #include <cstdint>
@@ -13,8 +12,6 @@
 #include <string_view>
 
 namespace ipoddb {
-
-class ReadAhead;
 
 // The first bytes of a chunk (its tag and the fields up to +47), copied out of the file;
 // bytes outside the file are zero.
@@ -47,10 +44,6 @@ public:
     ~DbFileReader();
     DbFileReader(const DbFileReader&) = delete;
     DbFileReader& operator=(const DbFileReader&) = delete;
-
-    // Ends the reading ahead (waiting for a read under way); the file is then used by this
-    // thread alone, and may be closed.
-    void StopReadingAhead();
 
     std::int64_t Length() const { return length_; }
 
@@ -143,15 +136,9 @@ private:
     }
     void CopySlow(std::int64_t offset, char* out, std::size_t count);
     std::string_view ViewSlow(std::int64_t offset, std::int64_t count, std::string& scratch);
-    // Loads a window that holds the count bytes from offset (inside the file, no more than
-    // the window's size).
-    void Fill(std::int64_t offset, std::int64_t count);
-    // Starts reading on after the window held.
-    void ReadOnAhead();
-
-    static constexpr std::size_t kWindowsAhead = 3;
-    // Windows read ahead overlap by an eighth of a window.
-    static constexpr std::size_t kOverlapShare = 8;
+    // Loads the window that starts at offset (inside the file): it holds every request of no
+    // more than the window's size that starts there.
+    void Fill(std::int64_t offset);
 
     platform::fs::File& file_;
     std::int64_t length_ = 0;
@@ -160,7 +147,6 @@ private:
     std::int64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
     std::string scratch_;
-    std::unique_ptr<ReadAhead> ahead_; // null when the file is not read ahead
 };
 
 template <std::size_t N> std::uint32_t ChunkHead<N>::Tag() const {

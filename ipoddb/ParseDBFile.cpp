@@ -111,7 +111,6 @@ void clsITunesDB::ParseDBFile() {
     if (in.Length() < kSmallestSetUpDatabase) {
         platform::MsgBox(kNotSetUpText, platform::MsgButtons::OK, platform::MsgIcon::Critical,
                          "iPod not set up");
-        in.StopReadingAhead();
         CloseQuietly(file);
         platform::End();
     }
@@ -129,12 +128,10 @@ void clsITunesDB::ParseDBFile() {
         nbrIPodSongs = 0;
         nbrIPodPlaylists = 0;
         reading_ = {};
-        in.StopReadingAhead();
         CloseQuietly(file);
         throw;
     }
     reading_ = {};
-    in.StopReadingAhead();
     CloseQuietly(file);
 
     if (damaged) {
