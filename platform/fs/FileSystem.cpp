@@ -37,7 +37,8 @@ std::vector<std::string> SplitComponents(std::string_view rest) {
 std::filesystem::path MatchComponent(const std::filesystem::path& folder, const std::string& name) {
     std::error_code ec;
     const auto exact = folder / name;
-    if (name == "." || name == ".." || std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) {
+    if (name == "." || name == ".." ||
+        std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) {
         return exact;
     }
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
@@ -56,8 +57,7 @@ std::filesystem::path MatchComponent(const std::filesystem::path& folder, const 
 } // namespace
 
 std::filesystem::path Resolve(std::string_view path) {
-    if (path.size() >= 2 && path[1] == ':' &&
-        std::isalpha(static_cast<unsigned char>(path[0]))) {
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
         auto folder = DriveFolder(std::string(path.substr(0, 2)));
         if (folder.empty()) {
             throw Failure("Device unavailable", failures::kDeviceUnavailable);
@@ -142,7 +142,8 @@ std::string ReadFile(std::string_view path) {
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -155,7 +156,11 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
     std::filesystem::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = folder / ("." + target.filename().string() + ".new-" + std::to_string(rd() % 1000000));
+        std::string name = ".";
+        name.append(target.filename().string())
+            .append(".new-")
+            .append(std::to_string(rd() % 1000000));
+        temp = folder / name;
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) {
             ThrowErrno(target);
@@ -232,7 +237,9 @@ File::~File() {
     }
 }
 
-File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
