@@ -15,7 +15,7 @@ if [ "${ORVANE_SKIP_FUZZ:-0}" != 1 ] && ls fuzz/*.cpp >/dev/null 2>&1; then
 fi
 if [ "${ORVANE_SKIP_BENCH:-0}" != 1 ]; then
   for b in build/bench/*; do
-    [ -x "$b" ] || continue
+    [ -f "$b" ] && [ -x "$b" ] || continue
     echo "== $(basename "$b")"
     "$b" --smoke
   done
