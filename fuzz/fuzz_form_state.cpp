@@ -44,15 +44,15 @@ public:
     }
 };
 
-struct Session {
+struct Harness {
     platform::ScriptedDialogs& dialogs = fuzzharness::Dialogs();
     fuzzharness::WorkFolder folder{"fuzz_form_state"};
-    Session() { platform::SetProgramFolder(folder.Path()); }
+    Harness() { platform::SetProgramFolder(folder.Path()); }
 };
 
-Session& TheSession() {
-    static Session session;
-    return session;
+Harness& TheHarness() {
+    static Harness harness;
+    return harness;
 }
 
 void Require(bool condition) {
@@ -76,21 +76,21 @@ bool SameValues(const StateForm& a, const StateForm& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto& session = TheSession();
-    session.dialogs.Clear();
+    auto& harness = TheHarness();
+    harness.dialogs.Clear();
 
     StateForm loaded;
     loaded.SetStartingValues();
     const auto file = settings::FormStateFile(loaded);
     fuzzharness::WriteInput(file, data, size);
     settings::LoadFormState(loaded);
-    Require(session.dialogs.Count() == 0);
+    Require(harness.dialogs.Count() == 0);
     Require(loaded.caption.Caption() == "caption");
     // A loaded text is whole lines joined by CR LF, never starting with an empty line.
     Require(loaded.first.Text().rfind("\r\n", 0) != 0);
 
     settings::SaveFormState(loaded);
-    Require(session.dialogs.Count() == 0); // the folder is ours: the save goes through
+    Require(harness.dialogs.Count() == 0); // the folder is ours: the save goes through
     const std::string saved = ReadAll(file);
 
     StateForm again;
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(SameValues(loaded, again));
 
     settings::SaveFormState(again);
-    Require(session.dialogs.Count() == 0);
+    Require(harness.dialogs.Count() == 0);
     Require(ReadAll(file) == saved);
     return 0;
 }

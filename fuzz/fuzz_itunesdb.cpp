@@ -18,11 +18,11 @@
 
 namespace {
 
-struct Session {
+struct Harness {
     platform::ScriptedDialogs& dialogs = fuzzharness::Dialogs();
     fuzzharness::WorkFolder folder{"fuzz_itunesdb"};
     std::filesystem::path database;
-    Session() {
+    Harness() {
         // The loop must outlive the settings window that the reader loads (statics end in
         // the reverse order of their making).
         platform::Loop();
@@ -35,9 +35,9 @@ struct Session {
     }
 };
 
-Session& TheSession() {
-    static Session session;
-    return session;
+Harness& TheHarness() {
+    static Harness harness;
+    return harness;
 }
 
 void Require(bool condition) {
@@ -49,9 +49,9 @@ void Require(bool condition) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto& session = TheSession();
-    session.dialogs.Clear();
-    fuzzharness::WriteInput(session.database, data, size);
+    auto& harness = TheHarness();
+    harness.dialogs.Clear();
+    fuzzharness::WriteInput(harness.database, data, size);
 
     ipoddb::clsITunesDB db;
     bool ended = false;
@@ -62,14 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (size < 250) {
         Require(ended);
-        Require(session.dialogs.Count() == 1);
-        Require(session.dialogs.CountTitled("iPod not set up") == 1);
+        Require(harness.dialogs.Count() == 1);
+        Require(harness.dialogs.CountTitled("iPod not set up") == 1);
         return 0;
     }
     Require(!ended);
 
     // One warning at most, and exactly one when the database is not fit for updates.
-    const std::size_t boxes = session.dialogs.Count();
+    const std::size_t boxes = harness.dialogs.Count();
     Require(boxes == (db.IsUpdateAllowed() ? 0u : 1u));
     Require(!db.IsUpdateRequired());
     Require(db.nbrIPodSongs >= 0 && static_cast<std::size_t>(db.nbrIPodSongs) <= size);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs the whole test suite, then the fuzz
-# targets (60 s each over their seed corpus) and one smoke run of each benchmark.
+# targets (60 s each over their starting corpus) and one smoke run of each benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
