@@ -6,10 +6,43 @@
 
 namespace platform {
 
+// Every kind of failure the program raises, each with its one number and description
+// (FailureNumber, FailureDescription). Raise one with Fail(kind).
+enum class FailureKind {
+    InvalidProcedureCall,
+    Overflow,
+    SubscriptOutOfRange,
+    TypeMismatch,
+    BadFileNameOrNumber,
+    FileNotFound,
+    FileAlreadyOpen,
+    DiskFull,
+    InputPastEnd,
+    DeviceUnavailable,
+    PermissionDenied,
+    PathFileAccess,
+    PathNotFound,
+    ObjectNotSet,
+    LinkNoResponse,
+    LinkRefused,
+    LinkTimeout,
+    LinkPeerQuit,
+    LinkClosed,
+    LinkNotOpen,
+    LinkMessageLost,
+    InvalidPropertyValue,
+    InvalidPropertyArrayIndex,
+};
+
+int FailureNumber(FailureKind kind) noexcept;
+const char* FailureDescription(FailureKind kind) noexcept;
+
 class Failure : public std::runtime_error {
 public:
     explicit Failure(const std::string& description, int number = 5)
         : std::runtime_error(description), number_(number) {}
+    // The kind's own description, or that description followed by ": " and detail.
+    explicit Failure(FailureKind kind, const std::string& detail = {});
     const char* Description() const noexcept { return what(); }
     int Number() const noexcept { return number_; }
 
@@ -17,7 +50,10 @@ private:
     int number_;
 };
 
-// Common failure numbers, with the descriptions the program shows for them.
+// Throws the failure of kind; detail (a path, a value) follows the description.
+[[noreturn]] void Fail(FailureKind kind, const std::string& detail = {});
+
+// Failure numbers for the tests and callers that compare them.
 namespace failures {
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kFileAlreadyOpen = 55;
