@@ -2,14 +2,10 @@
 
 #include "platform/config/Config.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Percent.h"
 
 namespace mainwindow {
 namespace {
-
-bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == '.' || c == '~';
-}
 
 // The service's base address and the query's first key. A missing setting gives an address
 // that cannot be fetched, so the request simply finds nothing; the configuration check at
@@ -24,19 +20,7 @@ std::string RequestStart(std::string_view script) {
 } // namespace
 
 std::string UrlEncode(std::string_view value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : platform::text::ToAnsi(value)) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (Unreserved(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
+    return platform::text::PercentEncode(platform::text::ToAnsi(value));
 }
 
 std::string SearchRequest(std::string_view artist, std::string_view title) {

@@ -70,7 +70,9 @@ void SetAnsiCodePage(const std::string& name) {
     }
 }
 
-const std::string& AnsiCodePage() { return Current().name; }
+const std::string& AnsiCodePage() {
+    return Current().name;
+}
 
 std::string ToAnsi(std::string_view utf8) {
     const auto& t = Current();
@@ -178,48 +180,6 @@ std::string CharMid(std::string_view utf8, std::size_t start, std::size_t count)
         return std::string(rest);
     }
     return std::string(rest.substr(0, ByteOffset(rest, count)));
-}
-
-std::string LTrim(std::string_view s) {
-    const auto p = s.find_first_not_of(' ');
-    return p == std::string_view::npos ? std::string() : std::string(s.substr(p));
-}
-
-std::string RTrim(std::string_view s) {
-    const auto p = s.find_last_not_of(' ');
-    return p == std::string_view::npos ? std::string() : std::string(s.substr(0, p + 1));
-}
-
-std::string Trim(std::string_view s) { return RTrim(LTrim(s)); }
-
-std::string Replace(std::string_view s, std::string_view what, std::string_view with) {
-    std::string out;
-    if (what.empty()) {
-        return std::string(s);
-    }
-    std::size_t pos = 0;
-    while (true) {
-        const auto hit = s.find(what, pos);
-        if (hit == std::string_view::npos) {
-            out.append(s.substr(pos));
-            return out;
-        }
-        out.append(s.substr(pos, hit - pos));
-        out.append(with);
-        pos = hit + what.size();
-    }
-}
-
-std::string ToLowerAscii(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ToLowerAscii(a) == ToLowerAscii(b);
 }
 
 } // namespace platform::text

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/Strings.h"
+
 namespace platform::text {
 
 // Code page name as iconv knows it ("WINDOWS-1252" unless the setting AnsiCodePage says otherwise).
@@ -28,15 +30,5 @@ std::string CharRight(std::string_view utf8, std::size_t count);
 // Characters from the zero-based character index start, at most count of them.
 std::string CharMid(std::string_view utf8, std::size_t start,
                     std::size_t count = std::string_view::npos);
-
-// Blanks (only ' ') removed at the ends, as the program's Trim, LTrim and RTrim do.
-std::string Trim(std::string_view s);
-std::string LTrim(std::string_view s);
-std::string RTrim(std::string_view s);
-// Replace every occurrence of what by with (what must not be empty).
-std::string Replace(std::string_view s, std::string_view what, std::string_view with);
-// Compare ignoring ASCII letter case.
-bool EqualsNoCase(std::string_view a, std::string_view b);
-std::string ToLowerAscii(std::string_view s);
 
 } // namespace platform::text
