@@ -89,20 +89,26 @@ bool StartProgram(const std::filesystem::path& program, const std::vector<std::s
     return SpawnDetached(program.string(), args);
 }
 
-void SetInstanceLockFolder(const std::filesystem::path& folder) { LockFolderOverride() = folder; }
+void SetInstanceLockFolder(const std::filesystem::path& folder) {
+    LockFolderOverride() = folder;
+}
 
 bool PreviousInstance(const std::string& programName) {
-    static std::map<std::string, bool> answered;
-    if (const auto it = answered.find(programName); it != answered.end()) {
+    // One answer per lock file: the lock, once taken, is held for the life of the process.
+    static std::map<std::filesystem::path, bool> answered;
+    const auto folder = LockFolder();
+    const auto path = folder / (programName + ".lock");
+    if (const auto it = answered.find(path); it != answered.end()) {
         return it->second;
     }
-    const auto folder = LockFolder();
     ::mkdir(folder.c_str(), 0700);
-    const auto path = folder / (programName + ".lock");
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     // The descriptor stays open, and the lock held, for the life of the process.
     const bool other = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    answered[programName] = other;
+    if (other) {
+        ::close(fd);
+    }
+    answered[path] = other;
     return other;
 }
 

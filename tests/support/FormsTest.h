@@ -1,6 +1,7 @@
 #pragma once
 // Base fixture for tests that drive forms headless: a virtual clock, scripted dialogs, End()
 // turned into an exception, a temporary program folder and an empty configuration.
+#include "support/ScopedPlatform.h"
 #include "support/TempDir.h"
 
 #include "platform/forms/Dialogs.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -29,6 +31,7 @@ protected:
     platform::ScriptedDialogs dialogs;
 
 private:
+    std::optional<ScopedPlatform> platform_;
     std::string drives_;
 };
 
