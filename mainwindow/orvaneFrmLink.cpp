@@ -1,0 +1,43 @@
+#include "mainwindow/orvaneFrm.h"
+#include "platform/App.h"
+
+#include "platform/text/CodePage.h"
+
+namespace mainwindow {
+namespace {
+
+namespace text = platform::text;
+
+} // namespace
+
+void orvaneFrm::Timer2_Timer() {
+    if (lyricLink.LinkMode() == 0) {
+        platform::TryStep([this] { lyricLink.SetLinkMode(1); });
+    }
+}
+
+void orvaneFrm::ActivateRelayLink() {
+    platform::TryStep([this] { lyricLink.SetLinkMode(0); });
+    platform::TryStep([this] { lyricLink.SetLinkMode(1); });
+}
+
+void orvaneFrm::lyricLink_Change() {
+    if (lyricLink.Text().find("-find") == std::string::npos) {
+        return;
+    }
+    if (Busy()) {
+        linkWaiting_ = true; // taken right after the running operation
+        return;
+    }
+    Operation([this] {
+        platform::RunSteps({
+            [this] { lyricLink.SetText(text::Replace(lyricLink.Text(), " -find", "")); },
+            [this] { lyricLink.SetText(text::Replace(lyricLink.Text(), "-find", "")); },
+            [this] {
+                FetchAndShowLyrics(lyricLink.Text(), "Click the iPod to download these lyrics");
+            },
+        });
+    });
+}
+
+} // namespace mainwindow
