@@ -1,5 +1,6 @@
 #include "mainwindow/TempFileReadBack.h"
 
+#include "platform/UniqueFd.h"
 #include "platform/text/CodePage.h"
 
 #include <cerrno>
@@ -26,25 +27,17 @@ class AnonymousTempFile {
 public:
     AnonymousTempFile() {
         std::string name = TemporaryFolder() + "/orvane-search-XXXXXX";
-        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd_ >= 0 && ::unlink(name.c_str()) != 0) {
-            ::close(fd_);
-            fd_ = -1;
+        fd_.Reset(::mkostemp(name.data(), O_CLOEXEC));
+        if (fd_ && ::unlink(name.c_str()) != 0) {
+            fd_.Reset();
         }
     }
-    ~AnonymousTempFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    AnonymousTempFile(const AnonymousTempFile&) = delete;
-    AnonymousTempFile& operator=(const AnonymousTempFile&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.Valid(); }
 
     bool WriteAll(std::string_view bytes) {
         while (!bytes.empty()) {
-            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+            const ssize_t n = ::write(fd_.Get(), bytes.data(), bytes.size());
             if (n < 0 && errno == EINTR) {
                 continue;
             }
@@ -58,13 +51,13 @@ public:
 
     // Reads the file from its start: exactly size bytes (what was written) or a failure.
     bool ReadAll(std::string& out, std::size_t size) {
-        if (::lseek(fd_, 0, SEEK_SET) != 0) {
+        if (::lseek(fd_.Get(), 0, SEEK_SET) != 0) {
             return false;
         }
         out.assign(size, '\0');
         std::size_t got = 0;
         while (got < size) {
-            const ssize_t n = ::read(fd_, out.data() + got, size - got);
+            const ssize_t n = ::read(fd_.Get(), out.data() + got, size - got);
             if (n < 0 && errno == EINTR) {
                 continue;
             }
@@ -77,7 +70,7 @@ public:
     }
 
 private:
-    int fd_ = -1;
+    platform::UniqueFd fd_;
 };
 
 bool IsLineEnd(char c) {

@@ -1,5 +1,6 @@
 #include "platform/forms/ScriptFileDialogs.h"
 
+#include "platform/UniqueFd.h"
 #include "platform/config/Config.h"
 #include "platform/forms/EventLoop.h"
 #include "platform/text/BackslashEscape.h"
@@ -93,12 +94,11 @@ void ScriptFileDialogs::Log(const std::string& title, const std::string& text) c
     const std::string line =
         text::BackslashEscaped(title) + "\t" + text::BackslashEscaped(text) + "\n";
     // One write of one line with O_APPEND: lines of several programs never mix.
-    const int fd = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    const UniqueFd fd(::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (!fd) {
         return;
     }
-    (void)::write(fd, line.data(), line.size());
-    ::close(fd);
+    (void)::write(fd.Get(), line.data(), line.size());
 }
 
 // "<answer> after <ms>": the box stays open that long, the message loop running under it.

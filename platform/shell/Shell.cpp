@@ -1,5 +1,7 @@
 #include "platform/shell/Shell.h"
 
+#include "platform/UniqueFd.h"
+
 #include "platform/registry/CommandLine.h"
 #include "platform/registry/Registry.h"
 
@@ -102,11 +104,11 @@ bool PreviousInstance(const std::string& programName) {
         return it->second;
     }
     ::mkdir(folder.c_str(), 0700);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    // The descriptor stays open, and the lock held, for the life of the process.
-    const bool other = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    if (other) {
-        ::close(fd);
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    const bool other = fd && ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (!other) {
+        // The descriptor stays open, and the lock held, for the life of the process.
+        fd.Release();
     }
     answered[path] = other;
     return other;
