@@ -38,6 +38,10 @@ void ControlView::SyncCommon() {
     widget_->setEnabled(c.Enabled());
 
     QFont font = widget_->font();
+    // The forms were laid out for Arial; the nearest installed face stands in for it
+    // (Liberation Sans has its metrics).
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setStyleHint(QFont::SansSerif);
     font.setBold(c.FontBold());
     font.setUnderline(c.FontUnderline());
     if (c.FontSize() > 0) {

@@ -131,13 +131,14 @@ void FormWindow::SyncForm() {
         if (minimumSize() != size || maximumSize() != size) {
             setFixedSize(size);
         }
-    } else {
+    } else if (modelSize_ != size || minimumSize() == maximumSize()) {
+        // A sizable window takes the form's size when the form sets one; the user's own
+        // resizing stands otherwise (the controls keep their places either way).
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        if (this->size() != size) {
-            resize(size);
-        }
+        resize(size);
     }
+    modelSize_ = size;
     QPalette p = palette();
     p.setColor(QPalette::Window, ToQColor(form.BackColor()));
     setPalette(p);

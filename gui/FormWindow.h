@@ -42,6 +42,7 @@ protected:
 
 private:
     ControlView* ViewOf(const platform::Control& control) const;
+    QSize modelSize_; // the form's size last applied
     ControlView* EnsureView(platform::Control& control);
     // Puts the control's widget into its container's widget (or the window).
     void Place(ControlView& view);

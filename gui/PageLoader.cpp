@@ -80,6 +80,7 @@ void PageLoader::Cancel() {
         reply->abort();
         reply->deleteLater();
     }
+    body_ = QByteArray();
     done_ = nullptr;
 }
 
@@ -92,12 +93,26 @@ void PageLoader::Load(const QUrl& url, std::function<void(std::optional<Page>)> 
     done_ = std::move(done);
     QNetworkReply* reply = Network().get(request);
     reply_ = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
-        if (received > kMaxPageBytes && reply == reply_) {
-            reply->abort(); // finished follows, with an error
+    // Bytes are taken as they arrive; the network layer stops reading from the connection
+    // while its own buffer is full.
+    reply->setReadBufferSize(kReadBufferBytes);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        if (reply == reply_) {
+            Arrived(reply);
         }
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { Finished(reply); });
+}
+
+bool PageLoader::Arrived(QNetworkReply* reply) {
+    if (reply->bytesAvailable() > kMaxPageBytes - body_.size()) {
+        // Over the limit: the page is dropped and the connection closed (finished follows).
+        body_ = QByteArray();
+        reply->abort();
+        return false;
+    }
+    body_ += reply->readAll();
+    return true;
 }
 
 void PageLoader::Finished(QNetworkReply* reply) {
@@ -105,16 +120,17 @@ void PageLoader::Finished(QNetworkReply* reply) {
     if (reply != reply_) {
         return;
     }
+    const bool whole = reply->error() == QNetworkReply::NoError && Arrived(reply);
     reply_ = nullptr;
+    const QByteArray body = std::exchange(body_, QByteArray());
     auto done = std::exchange(done_, nullptr);
     if (!done) {
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
+    if (!whole) {
         done(std::nullopt);
         return;
     }
-    const QByteArray body = reply->readAll();
     const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     Page page;
     page.text = DecodePage(body, contentType);

@@ -20,8 +20,11 @@ struct Page {
 
 class PageLoader : public QObject {
 public:
-    // Pages larger than this are dropped, as is a page that takes longer than the time-out.
+    // Pages larger than this are dropped as their bytes arrive, as is a page whose bytes stop
+    // coming for longer than the time-out. The network layer holds at most kReadBufferBytes
+    // beyond what the loader has taken, so a load never holds much more than the limit.
     static constexpr qint64 kMaxPageBytes = 8 * 1024 * 1024;
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
     static constexpr int kTimeoutMs = 60000;
 
     explicit PageLoader(QObject* owner);
@@ -34,10 +37,15 @@ public:
     void Load(const QUrl& url, std::function<void(std::optional<Page>)> done);
     void Cancel();
     bool Busy() const { return reply_ != nullptr; }
+    // The bytes of the page being loaded taken so far.
+    qint64 HeldBytes() const { return body_.size(); }
 
 private:
+    // Takes the bytes that arrived; false (and the load aborted) when they pass the limit.
+    bool Arrived(QNetworkReply* reply);
     void Finished(QNetworkReply* reply);
     QPointer<QNetworkReply> reply_;
+    QByteArray body_;
     std::function<void(std::optional<Page>)> done_;
 };
 

@@ -17,13 +17,16 @@ void orvaneFrm::Layout() {
     SetClientSize(8790, 8220);
     SetBackColor(0xFFFFFF);
     SetPicture("background.png");
-    SetFixedSize(true);
+    // A sizable border with a minimise button and no maximise button; the controls keep their
+    // places whatever the size.
+    SetFixedSize(false);
 
     // Tab bar.
     searchPic.Move(4320, 120, 975, 780);
     searchPic.SetPicture("search.png");
     Frame2.Move(0, 0, 8775, 1815);
     Frame2.SetBackColor(kTabBarColor);
+    Frame2.SetPicture("tab-bar.png"); // the five separator lines
     Place(featuredPic, &Frame2, 480, 80, 660, 780);
     featuredPic.SetPicture("featured.png");
     Place(featuredLbl, &Frame2, 240, 960, 1320, 255);

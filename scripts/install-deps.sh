@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Orvane needs (Debian 12, as root).
+# Installs what Orvane needs on Debian 12 (as root, or through sudo).
+#   scripts/install-deps.sh          what building and running the program and its demo need
+#   scripts/install-deps.sh --tests  that, and what the tests, fuzzing and checks add
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config git
+  # Building the program, its relay and the stand-in service.
+  build-essential cmake pkg-config
   libcurl4-openssl-dev qt6-base-dev libcpp-httplib-dev
-  libgtest-dev libgmock-dev
-  clang libclang-rt-14-dev clang-format
-  python3 python3-mutagen
-  xvfb xauth xdg-utils fonts-dejavu-core
+  # Running it: links handed to the desktop, a face with Arial's metrics, and Xvfb for
+  # machines without a desktop session.
+  xdg-utils fonts-dejavu-core fonts-liberation2 xvfb xauth
 )
+case "${1:-}" in
+  --tests)
+    packages+=(
+      git libgtest-dev libgmock-dev
+      clang libclang-rt-14-dev clang-format
+      python3 python3-mutagen
+    )
+    ;;
+  "") ;;
+  *)
+    echo "usage: $0 [--tests]" >&2
+    exit 2
+    ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -16,6 +32,7 @@ done
 if ((${#missing[@]})); then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  echo "Installing: ${missing[*]}"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 fi

@@ -1,11 +1,29 @@
 #!/usr/bin/env bash
 # Runs Orvane on its built-in demo: the stand-in lyrics service and maker site on 127.0.0.1,
 # and a demo iPod folder mapped as drive e:. Usage: tools/run-demo.sh <build folder>
+#
+# Everything the demo writes stays in the demo folder: a copy of the program (its orvane.conf
+# and settings.set lie beside it), the registry store, the desktop entry and mimeapps.list of
+# the orvane: links, and the demo iPod. The user's own desktop settings are never touched.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 demo=${ORVANE_DEMO_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/orvane-demo}
 mkdir -p "$demo"
+demo=$(cd "$demo" && pwd)
+
+# The program's folder: the programs and their pictures, copied (the program finds its
+# configuration and its relay beside its own file).
+program="$demo/program"
+mkdir -p "$program"
+for f in "$build"/bin/orvane "$build"/bin/quarnel "$build"/bin/*.png; do
+  [ -e "$f" ] && cp -f "$f" "$program/"
+done
+
+# Desktop folders of the demo: the orvane: scheme is registered here, not in the user's own.
+export XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+export ORVANE_Registry="$demo/config/orvane/registry"
 
 # The demo iPod: music database, Notes and Contacts folders.
 bash "$here/make-demo-ipod.sh" "$build" "$demo/ipod"
@@ -22,26 +40,39 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ -n "${port:-}" ] || { echo "the stand-in service did not start" >&2; cat "$log" >&2; exit 1; }
-echo "Stand-in lyrics service and maker site: http://127.0.0.1:$port (log: $log)"
 
 # The installation's configuration, beside the program.
-cat >"$build/bin/orvane.conf" <<CONF
+cat >"$program/orvane.conf" <<CONF
 LyricsServiceAddress=http://127.0.0.1:$port
 MakerSiteAddress=http://127.0.0.1:$port
 LyricsServiceAccessCode=$access_code
 AnsiCodePage=WINDOWS-1252
 Drives=c:=/;e:=$demo/ipod
+Registry=$demo/config/orvane/registry
 CONF
-chmod 600 "$build/bin/orvane.conf"
+chmod 600 "$program/orvane.conf"
 # First run: the settings point at the demo iPod (drive e:, target Notes).
-if [ ! -f "$build/bin/settings.set" ]; then
-  printf 'TextBox\r\nsaveLyricsTo\r\nStartText\r\nNotes\r\nEndText\r\n|<->|\r\nTextBox\r\nusesame\r\nStartText\r\nNo\r\nEndText\r\n|<->|\r\nCheckBox\r\nCheck1\r\n 0\r\n|<->|\r\nTextBox\r\nipodlocationbackup\r\nStartText\r\ne:\r\nEndText\r\n|<->|\r\n' >"$build/bin/settings.set"
+if [ ! -f "$program/settings.set" ]; then
+  printf 'TextBox\r\nsaveLyricsTo\r\nStartText\r\nNotes\r\nEndText\r\n|<->|\r\nTextBox\r\nusesame\r\nStartText\r\nNo\r\nEndText\r\n|<->|\r\nCheckBox\r\nCheck1\r\n 0\r\n|<->|\r\nTextBox\r\nipodlocationbackup\r\nStartText\r\ne:\r\nEndText\r\n|<->|\r\n' >"$program/settings.set"
 fi
 
-echo "Demo iPod: $demo/ipod (drive e:). Try a search for Traditional / Shenandoah."
+cat <<TEXT
+Orvane demo
+  stand-in lyrics service and maker site: http://127.0.0.1:$port (log: $log)
+  demo iPod (drive e:): $demo/ipod
+  program, orvane.conf and settings.set: $program
+  registry and orvane: link handler: $demo/config, $demo/data
+Try: type Traditional, press Tab, type Shenandoah, press Enter; double-click the hit; click
+the small iPod under the lyrics. The note lands in $demo/ipod/Notes/Lyrics/.
+The demo ends when you close Orvane's window (or press Ctrl+C here).
+TEXT
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display: running under Xvfb (xvfb-run)."
-  xvfb-run -a "$build/bin/orvane"
+  cat <<TEXT
+No desktop session here (neither DISPLAY nor WAYLAND_DISPLAY is set): Orvane runs under Xvfb,
+a display nobody can see. To see the demo, run it from a terminal inside a desktop session
+(or with DISPLAY pointing at one, e.g. over ssh -X). Press Ctrl+C to end this run.
+TEXT
+  xvfb-run -a "$program/orvane"
 else
-  "$build/bin/orvane"
+  "$program/orvane"
 fi

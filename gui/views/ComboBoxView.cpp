@@ -1,5 +1,7 @@
 // ComboBox: an editable QComboBox. Typing sets the model's text, a key going down reaches
-// KeyDown with its key code (Enter is 13), choosing an item sets the list index.
+// KeyDown with its key code (Enter is 13), choosing an item sets the list index. The combo box
+// is its line edit's focus proxy: the keyboard's keys arrive at the combo box, which hands
+// them to the line edit directly, so KeyDown is hooked on the combo box.
 #include "gui/QtText.h"
 #include "gui/views/EventHook.h"
 #include "gui/views/KeyCodes.h"
@@ -29,7 +31,7 @@ public:
                 [this](const QString& text) { UserAction([&] { combo_.SetText(FromQ(text)); }); });
         connect(widget_, &QComboBox::activated, this,
                 [this](int index) { UserAction([&] { combo_.SetListIndex(index); }); });
-        new EventHook(edit, this, [this](QEvent* event) {
+        new EventHook(widget_, this, [this](QEvent* event) {
             if (event->type() == QEvent::KeyPress) {
                 auto* key = static_cast<QKeyEvent*>(event);
                 if (const int code = VirtualKeyCode(key->key()); code != 0) {

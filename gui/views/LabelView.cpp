@@ -1,5 +1,6 @@
-// Label: a QLabel showing the caption as plain text, wrapped at words; clicks and double
-// clicks reach the model.
+// Label: a QLabel showing the caption as plain text, wrapped at words when it is more than a
+// line high, else on one line clipped at the label's width; clicks and double clicks reach the
+// model.
 #include "gui/QtText.h"
 #include "gui/views/ClickFilter.h"
 #include "gui/views/Views.h"
@@ -29,17 +30,10 @@ protected:
         if (widget_->text() != caption) {
             widget_->setText(caption);
         }
-        // A label one line high shows its caption on one line, even where this system's fonts
-        // run wider than the ones the layout was made for.
+        // A label one line high shows its caption on one line, clipped at its own width: it
+        // never runs under the controls beside it.
         const QFontMetrics metrics(widget_->font());
-        const bool oneLine = widget_->height() < metrics.lineSpacing() * 2;
-        widget_->setWordWrap(!oneLine);
-        if (oneLine) {
-            const int needed = metrics.horizontalAdvance(caption) + 2;
-            if (needed > widget_->width()) {
-                widget_->resize(needed, widget_->height());
-            }
-        }
+        widget_->setWordWrap(widget_->height() >= metrics.lineSpacing() * 2);
     }
 
 private:

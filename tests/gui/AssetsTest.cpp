@@ -49,9 +49,10 @@ TEST(AssetsTest, pictures_inProgramFolder_eachLoadsAtItsSizeWithSomethingDrawn) 
     const std::vector<Case> cases = {
         {"search.png", {65, 52}, false},       {"featured.png", {44, 52}, false},
         {"ipod.png", {30, 46}, false},         {"settings.png", {53, 52}, false},
-        {"go.png", {57, 23}, false},           {"search-small.png", {19, 15}, false},
-        {"itunes-small.png", {17, 19}, false}, {"ipod-small.png", {14, 19}, false},
-        {"splash.png", {557, 127}, true},      {"background.png", {586, 548}, true},
+        {"tab-bar.png", {585, 121}, true},     {"go.png", {57, 23}, false},
+        {"search-small.png", {19, 15}, false}, {"itunes-small.png", {17, 19}, false},
+        {"ipod-small.png", {14, 19}, false},   {"splash.png", {557, 127}, true},
+        {"background.png", {586, 548}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -42,6 +42,67 @@ TEST_F(FormWindowTest, show_newForm_opensFixedWindowOfClientSizeAndCaption) {
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor(255, 255, 255));
 }
 
+TEST_F(FormWindowTest, windowFrame_fixedOrSizable_buttonsAndSize) {
+    struct Case {
+        bool fixed;
+        bool resizable;
+        bool minimise;
+    };
+    for (const Case c : {Case{true, false, false}, Case{false, true, true}}) {
+        SCOPED_TRACE(c.fixed);
+        SampleForm form;
+        form.SetFixedSize(c.fixed);
+        form.Load();
+        form.Show();
+        QWidget* window = WindowOf(form);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->size(), QSize(400, 300));
+        EXPECT_EQ(window->minimumSize() != window->maximumSize(), c.resizable);
+        const Qt::WindowFlags flags = window->windowFlags();
+        EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minimise);
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    }
+}
+
+TEST_F(FormWindowTest, sizableWindow_resizedByUser_controlsStayAndSizeStands) {
+    SampleForm form;
+    form.SetFixedSize(false);
+    form.Load();
+    form.Show();
+    QWidget* window = WindowOf(form);
+    ASSERT_NE(window, nullptr);
+    const QRect name = WidgetOf(form.name)->geometry();
+    window->resize(520, 200);
+    form.SetCaption("Renamed"); // any change of the form afterwards
+    form.title.SetCaption("Changed");
+    EXPECT_EQ(window->size(), QSize(520, 200));
+    EXPECT_EQ(WidgetOf(form.name)->geometry(), name);
+}
+
+TEST_F(FormWindowTest, label_captionLongerThanLabel_oneLineClippedOrWrappedByHeight) {
+    SampleForm form;
+    form.Load();
+    form.Show();
+    const std::string status =
+        "Shenandoah by Traditional has been downloaded to your iPod's Notes folder.";
+    struct Case {
+        int heightTwips;
+        bool wraps;
+    };
+    for (const Case c : {Case{300, false}, Case{900, true}}) {
+        SCOPED_TRACE(c.heightTwips);
+        form.title.Move(150, 300, 1500, c.heightTwips);
+        form.title.SetCaption(status);
+        auto* title = qobject_cast<QLabel*>(WidgetOf(form.title));
+        ASSERT_NE(title, nullptr);
+        // The label keeps its own width: a long caption never runs under its neighbours.
+        EXPECT_EQ(title->geometry(), QRect(10, 20, 100, c.heightTwips / 15));
+        EXPECT_EQ(title->wordWrap(), c.wraps);
+        EXPECT_EQ(title->text(), QString::fromStdString(status));
+    }
+}
+
 TEST_F(FormWindowTest, show_controls_standAtTwipPlacesAsTheirWidgets) {
     SampleForm form;
     form.Load();

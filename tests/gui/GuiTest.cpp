@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSpontaneKeyEvent>
+#include <QTest>
 #include <QTimer>
 
 #include <vector>
@@ -79,9 +81,12 @@ QPoint Where(QWidget*& widget, QPoint at) {
     return at;
 }
 
+// Delivered as the platform delivers a real click: spontaneous, so that Qt itself gives the
+// focus to the widget clicked.
 void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
     QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(widget, &event);
 }
 } // namespace
 
@@ -99,12 +104,35 @@ void GuiTest::DoubleClick(QWidget* widget, QPoint at) {
     Send(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
 }
 
-void GuiTest::Key(QWidget* widget, int qtKey, const QString& text,
-                  Qt::KeyboardModifiers modifiers) {
-    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
-    QApplication::sendEvent(widget, &release);
+void GuiTest::Key(int qtKey, const QString& text, Qt::KeyboardModifiers modifiers) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) {
+        ADD_FAILURE() << "no widget has the keyboard focus";
+        return;
+    }
+    // As the platform delivers a key: shortcuts first, then the press, spontaneous.
+    const auto key = static_cast<Qt::Key>(qtKey);
+    QTest::sendKeyEvent(QTest::Press, focus, key, text, modifiers);
+    // The press may have moved the focus (Tab); the release goes where the focus is now.
+    if (QWidget* now = QApplication::focusWidget()) {
+        QTest::sendKeyEvent(QTest::Release, now, key, text, modifiers);
+    }
+}
+
+void GuiTest::Type(const QString& text) {
+    for (const QChar c : text) {
+        int key = c.toUpper().unicode();
+        if (c == QLatin1Char(' ')) {
+            key = Qt::Key_Space;
+        }
+        Key(key, QString(c), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+}
+
+bool GuiTest::Activate(QWidget* window) {
+    window->raise();
+    window->activateWindow();
+    return WaitUntil([window] { return window->isActiveWindow(); });
 }
 
 void GuiTest::OnNextModal(std::function<void(QWidget*)> action) {

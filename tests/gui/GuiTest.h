@@ -29,8 +29,15 @@ protected:
     // goes to the child under that point, as a real click does.
     static void Click(QWidget* widget, QPoint at = {-1, -1});
     static void DoubleClick(QWidget* widget, QPoint at = {-1, -1});
-    static void Key(QWidget* widget, int qtKey, const QString& text = {},
+    // The keyboard: a key goes down and up at the widget that has the focus
+    // (QApplication::focusWidget()), as a person's key does; a test fails when none has it.
+    static void Key(int qtKey, const QString& text = {},
                     Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Types the text key by key (letters, digits, blanks and punctuation).
+    static void Type(const QString& text);
+    // The window comes to the front and takes the keyboard, as it does when a person opens or
+    // clicks it; false when it does not become active in time.
+    static bool Activate(QWidget* window);
 
     // Runs the action on the next modal dialog (message box, input box) once it is open.
     static void OnNextModal(std::function<void(QWidget*)> action);

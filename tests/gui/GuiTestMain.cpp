@@ -1,5 +1,6 @@
 // One QApplication for the whole executable, on the offscreen platform.
 #include "gui/QtFrontEnd.h"
+#include "support/TempDir.h"
 
 #include <QByteArray>
 #include <QString>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 // The offscreen platform says so for every window it cannot raise or resize by hints.
@@ -24,6 +26,18 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     qInstallMessageHandler(QuietOffscreenNotes);
     ::testing::InitGoogleTest(&argc, argv);
-    gui::QtFrontEnd frontEnd(argc, argv);
-    return RUN_ALL_TESTS();
+    // Without a runtime folder Qt makes one of its own in the temporary folder and leaves it
+    // there; the run gets a private one that goes with it (static: a test process that ends
+    // through exit removes it too).
+    static std::optional<testsupport::TempDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime.emplace();
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime->Path().string()));
+    }
+    int result = 0;
+    {
+        gui::QtFrontEnd frontEnd(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    return result;
 }

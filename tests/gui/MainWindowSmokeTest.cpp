@@ -17,7 +17,10 @@
 #include "support/TempDir.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -71,20 +74,15 @@ protected:
         GuiTest::TearDown();
     }
 
-    // Replaces a combo box's text as a user does: select all, then type.
-    void Type(QWidget* comboWidget, const QString& text) {
+    // Replaces a search box's text as a user does: a click into the box where it is drawn,
+    // select all, then type.
+    void Retype(QWidget* comboWidget, const QString& text) {
         auto* combo = qobject_cast<QComboBox*>(comboWidget);
         ASSERT_NE(combo, nullptr);
-        QLineEdit* edit = combo->lineEdit();
-        ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        Key(edit, Qt::Key_A, {}, Qt::ControlModifier);
-        Key(edit, Qt::Key_Backspace);
-        for (const QChar c : text) {
-            const int key = c.unicode() == ' ' ? static_cast<int>(Qt::Key_Space)
-                                               : static_cast<int>(c.toUpper().unicode());
-            Key(edit, key, QString(c));
-        }
+        Click(combo, combo->lineEdit()->geometry().center());
+        Key(Qt::Key_A, {}, Qt::ControlModifier);
+        Key(Qt::Key_Backspace);
+        Type(text);
     }
 
     // Saves a picture of a window when ORVANE_PICTURES_DIR names a folder (docs pictures).
@@ -102,13 +100,20 @@ TEST_F(MainWindowSmokeTest, typedSearch_doubleClick_lyricsShown_iPodClickWritesN
     auto& m = mainwindow::MainWindow();
     m.Show();
     ASSERT_TRUE(WaitUntil([&] { return gui::WindowOf(m) != nullptr; }));
+    ASSERT_TRUE(Activate(gui::WindowOf(m)));
 
-    Type(WidgetOf(m.artistSearch), "Traditional");
-    Type(WidgetOf(m.titleSearch), "Shenandoah");
+    // Artist typed, Tab to the title (its placeholder selected whole), title typed, Enter.
+    Retype(WidgetOf(m.artistSearch), "Traditional");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(m.titleSearch));
+    Type("Shenandoah");
     EXPECT_EQ(m.artistSearch.Text(), "Traditional");
-    auto* titleEdit = qobject_cast<QComboBox*>(WidgetOf(m.titleSearch))->lineEdit();
-    Key(titleEdit, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(m.titleSearch.Text(), "Shenandoah");
+    Key(Qt::Key_Return, QStringLiteral("\r"));
     ASSERT_TRUE(WaitUntil([&] { return m.SearchResults.Count() == 1; }));
+    EXPECT_THAT(site->RequestLog(),
+                ::testing::Contains(::testing::HasSubstr(
+                    "GET /api_search.php?auth=***&artist=Traditional&songtitle=Shenandoah")));
 
     auto* tree = qobject_cast<QTreeWidget*>(WidgetOf(m.SearchResults));
     ASSERT_NE(tree, nullptr);
@@ -142,6 +147,64 @@ TEST_F(MainWindowSmokeTest, typedSearch_doubleClick_lyricsShown_iPodClickWritesN
     s.Show();
     Pump(100);
     Picture(s, "settings-window.png");
+}
+
+TEST_F(MainWindowSmokeTest, frameAndTabBar_sizableWithMinimiseLinesAndArialLabels) {
+    auto& m = mainwindow::MainWindow();
+    m.Show();
+    QWidget* window = gui::WindowOf(m);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(586, 548)); // 8790 x 8220 twips
+    EXPECT_NE(window->minimumSize(), window->maximumSize());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+    // The layout does not follow a change of size.
+    const QRect search = WidgetOf(m.searchCmd)->geometry();
+    window->resize(400, 300);
+    EXPECT_EQ(WidgetOf(m.searchCmd)->geometry(), search);
+
+    // The tab bar shows its separator lines where no picture or label lies over them.
+    if (std::getenv("ORVANE_BIN_DIR") != nullptr) {
+        auto* bar = qobject_cast<QLabel*>(WidgetOf(m.Frame2));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->pixmap().size(), QSize(585, 121));
+        const QImage drawn = bar->grab().toImage();
+        const QColor barColour(0xE7, 0xF8, 0xFF); // &HFFF8E7
+        // Pixels off the bar's colour along a row (y fixed) or a column (x fixed).
+        auto marked = [&](int x0, int x1, int y0, int y1) {
+            int n = 0;
+            for (int y = y0; y <= y1; ++y) {
+                for (int x = x0; x <= x1; ++x) {
+                    n += drawn.pixelColor(x, y) != barColour ? 1 : 0;
+                }
+            }
+            return n;
+        };
+        EXPECT_GT(marked(118, 132, 40, 40), 0); // between Featured Lyrics and Songs on iPod
+        EXPECT_GT(marked(250, 262, 40, 40), 0); // between Songs on iPod and Search
+        EXPECT_GT(marked(60, 60, 84, 94), 0);   // across, under the tab labels
+        EXPECT_EQ(marked(136, 160, 40, 40), 0); // the bar's own colour between them
+    }
+
+    // Tab labels: Arial 9 (the nearest installed face draws it).
+    for (const Control* label :
+         {static_cast<const Control*>(&m.featuredLbl), static_cast<const Control*>(&m.songsLbl),
+          static_cast<const Control*>(&m.searchLbl), static_cast<const Control*>(&m.Label1)}) {
+        SCOPED_TRACE(label->Name());
+        const QFont font = WidgetOf(*label)->font();
+        ASSERT_FALSE(font.families().isEmpty());
+        EXPECT_EQ(font.families().front(), QString("Arial"));
+        EXPECT_EQ(font.pointSize(), 9);
+    }
+
+    // A long status line is clipped at the label's width, clear of the pictures beside it.
+    m.downloadStatus.SetCaption(
+        "Shenandoah by Traditional has been downloaded to your iPod's Notes folder, and "
+        "then some more words to make it run past the pictures.");
+    EXPECT_EQ(WidgetOf(m.downloadStatus)->geometry().right(), 448); // 6735 twips wide
+    EXPECT_LT(WidgetOf(m.downloadStatus)->geometry().right(),
+              WidgetOf(m.searchMiniLogo)->geometry().left());
 }
 
 TEST_F(MainWindowSmokeTest, featuredPageLink_startsRegisteredRelayAndLyricsShow) {

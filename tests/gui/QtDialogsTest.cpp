@@ -13,7 +13,17 @@ using namespace platform;
 namespace guitest {
 namespace {
 
-class QtDialogsTest : public GuiTest {};
+class QtDialogsTest : public GuiTest {
+protected:
+    // A dialog the keys did not close is closed, so that a failing case does not hang.
+    static void CloseIfOpen(QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal);
+            dialog != nullptr && dialog->isVisible()) {
+            ADD_FAILURE() << "the keys left the dialog open";
+            dialog->reject();
+        }
+    }
+};
 
 struct BoxCase {
     MsgButtons buttons;
@@ -83,23 +93,28 @@ TEST_F(QtDialogsTest, messageBox_noTitle_showsProgramTitleAndFirstButtonIsDefaul
     EXPECT_TRUE(firstIsDefault);
 }
 
-TEST_F(QtDialogsTest, inputBox_acceptedAndCancelled_giveTextOrEmpty) {
+TEST_F(QtDialogsTest, inputBox_typedThenEnterOrEscape_giveTextOrEmpty) {
+    // The box opens with its text box holding the keyboard and the default text selected:
+    // typing replaces it.
     QString label;
     OnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QInputDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         label = dialog->labelText();
         EXPECT_EQ(dialog->textValue(), QString("e:"));
-        dialog->setTextValue("g:");
-        dialog->accept();
+        EXPECT_TRUE(Activate(dialog));
+        Type("g:");
+        Key(Qt::Key_Return, "\r");
+        CloseIfOpen(dialog);
     });
     EXPECT_EQ(InputBox("Which drive?", "Drive", "e:"), "g:");
     EXPECT_EQ(label, QString("Which drive?"));
 
     OnNextModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<QInputDialog*>(modal);
-        dialog->setTextValue("typed");
-        dialog->reject();
+        EXPECT_TRUE(Activate(modal));
+        Type("typed");
+        Key(Qt::Key_Escape);
+        CloseIfOpen(modal);
     });
     EXPECT_EQ(InputBox("Which drive?", "Drive", "e:"), "");
 }

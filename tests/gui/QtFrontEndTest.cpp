@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 using namespace platform;
 
@@ -73,6 +75,11 @@ TEST_F(QtFrontEndTest, end_insideHandlerWithDefaultEnd_exitsProcessCleanly) {
     EXPECT_EXIT(
         {
             SetEndHandler(nullptr);
+            // This process's own test folder goes on the way out: no fixture ends here.
+            AtEnd([folder = temp.Path()] {
+                std::error_code ec;
+                std::filesystem::remove_all(folder, ec);
+            });
             // The global instance is destroyed on the way out, after End.
             SampleForm& form = FormInstance<SampleForm>::Get();
             form.Show();

@@ -39,6 +39,13 @@ protected:
         GuiTest::SetUp();
         form.Load();
         form.Show();
+        ASSERT_TRUE(Activate(WindowOf(form)));
+    }
+    // Clicks on the first column's text of a row of a list view (past its check mark): the
+    // row's check mark is then the current one.
+    static void ClickRowText(QTreeWidget* list, int row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        Click(list->viewport(), QPoint(rect.left() + rect.width() * 3 / 4, rect.center().y()));
     }
     SampleForm form;
 };
@@ -110,26 +117,32 @@ TEST_F(UserInputTest, checkBox_handlerRefusesTick_widgetShowsModel) {
 }
 
 TEST_F(UserInputTest, textBox_typing_setsTextAndFiresChange) {
-    QWidget* name = WidgetOf(form.name);
-    Key(name, Qt::Key_A, "a");
-    Key(name, Qt::Key_B, "b");
+    Click(WidgetOf(form.name));
+    Key(Qt::Key_A, "a");
+    Key(Qt::Key_B, "b");
     EXPECT_EQ(form.name.Text(), "ab");
     EXPECT_THAT(form.events, ElementsAre("name_Change:a", "name_Change:ab"));
 }
 
 TEST_F(UserInputTest, multiLineTextBox_typingEnter_storesCrLf) {
-    auto* notes = qobject_cast<QPlainTextEdit*>(WidgetOf(form.notes));
-    Key(notes, Qt::Key_X, "x");
-    Key(notes, Qt::Key_Return, "\r");
-    Key(notes, Qt::Key_Y, "y");
+    Click(WidgetOf(form.notes));
+    Key(Qt::Key_X, "x");
+    Key(Qt::Key_Return, "\r");
+    Key(Qt::Key_Y, "y");
     EXPECT_EQ(form.notes.Text(), "x\r\ny");
 }
 
 TEST_F(UserInputTest, comboBox_keys_reachKeyDownWithKeyCodes) {
-    QLineEdit* edit = qobject_cast<QComboBox*>(WidgetOf(form.artist))->lineEdit();
-    Key(edit, Qt::Key_Return, "\r");
-    Key(edit, Qt::Key_A, "A", Qt::ShiftModifier);
-    EXPECT_THAT(form.events, ElementsAre("artist_KeyDown:13,0", "artist_KeyDown:65,1"));
+    auto* combo = qobject_cast<QComboBox*>(WidgetOf(form.artist));
+    Click(combo, combo->lineEdit()->geometry().center());
+    // The combo box is its line edit's focus proxy: the keyboard's keys arrive there.
+    EXPECT_EQ(QApplication::focusWidget(), combo);
+    form.events.clear();
+    Key(Qt::Key_Return, "\r");
+    Key(Qt::Key_A, "A", Qt::ShiftModifier);
+    // Shift goes down before the letter, as on a real keyboard.
+    EXPECT_THAT(form.events,
+                ElementsAre("artist_KeyDown:13,0", "artist_KeyDown:16,1", "artist_KeyDown:65,1"));
     // Enter adds nothing to the list; the typed letter went into the text.
     EXPECT_EQ(qobject_cast<QComboBox*>(WidgetOf(form.artist))->count(), 2);
     EXPECT_EQ(form.artist.Text(), "ArtistA");
@@ -137,21 +150,24 @@ TEST_F(UserInputTest, comboBox_keys_reachKeyDownWithKeyCodes) {
 
 TEST_F(UserInputTest, comboBox_itemChosen_setsListIndexAndText) {
     auto* combo = qobject_cast<QComboBox*>(WidgetOf(form.artist));
-    Key(combo, Qt::Key_Down);
+    Click(combo, combo->lineEdit()->geometry().center());
+    form.events.clear();
+    Key(Qt::Key_Down);
     EXPECT_EQ(form.artist.ListIndex(), 0);
     EXPECT_EQ(form.artist.Text(), "Nightfall Choir");
     EXPECT_EQ(combo->currentText(), QString("Nightfall Choir"));
-    EXPECT_THAT(form.events, ElementsAre("artist_Click"));
+    EXPECT_THAT(form.events, ElementsAre("artist_KeyDown:40,0", "artist_Click"));
 }
 
 TEST_F(UserInputTest, listView_userCheck_firesItemCheck) {
     auto* songs = qobject_cast<QTreeWidget*>(WidgetOf(form.songs));
-    songs->setCurrentItem(songs->topLevelItem(1));
+    ClickRowText(songs, 1);
+    ASSERT_EQ(QApplication::focusWidget(), songs);
     form.events.clear();
-    Key(songs, Qt::Key_Space, " ");
+    Key(Qt::Key_Space, " ");
     EXPECT_TRUE(form.songs.Item(1).checked);
     EXPECT_THAT(form.events, ElementsAre("songs_ItemCheck:1"));
-    Key(songs, Qt::Key_Space, " ");
+    Key(Qt::Key_Space, " ");
     EXPECT_FALSE(form.songs.Item(1).checked);
     EXPECT_THAT(form.events, ElementsAre("songs_ItemCheck:1", "songs_ItemCheck:1"));
 }
@@ -171,8 +187,8 @@ TEST_F(UserInputTest, listView_programCheck_showsMarkWithoutItemCheck) {
 TEST_F(UserInputTest, listView_handlerUnchecksAgain_widgetFollows) {
     form.songs.ItemCheck = [this](int index) { form.songs.SetChecked(index, false); };
     auto* songs = qobject_cast<QTreeWidget*>(WidgetOf(form.songs));
-    songs->setCurrentItem(songs->topLevelItem(0));
-    Key(songs, Qt::Key_Space, " ");
+    ClickRowText(songs, 0);
+    Key(Qt::Key_Space, " ");
     EXPECT_FALSE(form.songs.Item(0).checked);
     EXPECT_EQ(songs->topLevelItem(0)->checkState(0), Qt::Unchecked);
 }
@@ -271,10 +287,13 @@ TEST_F(UserInputTest, driveList_userChoice_selectsDriveOrIsRefusedWhenGone) {
     DriveForm drives;
     drives.Load();
     drives.Show();
+    // The window's only control has the keyboard once the window is active.
+    ASSERT_TRUE(Activate(WindowOf(drives)));
     auto* box = qobject_cast<QComboBox*>(WidgetOf(drives.drives));
+    ASSERT_EQ(QApplication::focusWidget(), box);
     ASSERT_EQ(box->count(), 3);
     EXPECT_EQ(box->currentText(), QString("c:"));
-    Key(box, Qt::Key_Down);
+    Key(Qt::Key_Down);
     EXPECT_EQ(drives.drives.Drive(), "e:");
     EXPECT_THAT(drives.changes, ElementsAre("e:"));
 
@@ -286,7 +305,7 @@ TEST_F(UserInputTest, driveList_userChoice_selectsDriveOrIsRefusedWhenGone) {
         text = message->text();
         message->button(QMessageBox::Ok)->click();
     });
-    Key(box, Qt::Key_Down);
+    Key(Qt::Key_Down);
     EXPECT_EQ(text, QString("Device unavailable"));
     EXPECT_EQ(drives.drives.Drive(), "e:");
     EXPECT_EQ(box->currentText(), QString("e:"));

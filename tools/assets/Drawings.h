@@ -11,6 +11,8 @@ void DrawSearchTab(QPainter& painter, const QSize& size);
 void DrawFeaturedTab(QPainter& painter, const QSize& size);
 void DrawIPodTab(QPainter& painter, const QSize& size);
 void DrawSettingsTab(QPainter& painter, const QSize& size);
+// The tab bar: its colour and its five separator lines.
+void DrawTabBarLines(QPainter& painter, const QSize& size);
 
 // Button face and the small pictures of the lyrics view and the song list.
 void DrawSearchButton(QPainter& painter, const QSize& size);

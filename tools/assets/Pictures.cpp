@@ -12,6 +12,7 @@ const std::vector<Picture>& AllPictures() {
         {"featured.png", {44, 52}, DrawFeaturedTab},
         {"ipod.png", {30, 46}, DrawIPodTab},
         {"settings.png", {53, 52}, DrawSettingsTab},
+        {"tab-bar.png", {585, 121}, DrawTabBarLines},
         {"go.png", {57, 23}, DrawSearchButton},
         {"search-small.png", {19, 15}, DrawSearchSmall},
         {"itunes-small.png", {17, 19}, DrawITunesSmall},

@@ -1,4 +1,4 @@
-// The four pictures of the main window's tab bar.
+// The four pictures of the main window's tab bar and its separator lines.
 #include "Drawings.h"
 #include "Palette.h"
 #include "Shapes.h"
@@ -126,6 +126,21 @@ void DrawSettingsTab(QPainter& painter, const QSize& size) {
     painter.setPen(QPen(QColor(255, 255, 255, 110), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(centre, outer * 0.5, outer * 0.5);
+}
+
+void DrawTabBarLines(QPainter& painter, const QSize& size) {
+    // In the bar's pixels (15 twips each): a line across the top, three upright lines between
+    // the four tabs ("Featured Lyrics" | "Songs on iPod" | Search | "Settings and About") and a
+    // line across between the tab labels and the search boxes.
+    const qreal right = size.width() - 8.0;
+    painter.fillRect(QRect(QPoint(0, 0), size), kTabBar);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(kLightSlate, 1));
+    painter.drawLine(QPointF(8, 3), QPointF(right, 3));
+    for (const qreal x : {124.0, 256.0, 384.0}) {
+        painter.drawLine(QPointF(x, 8), QPointF(x, 80));
+    }
+    painter.drawLine(QPointF(8, 88), QPointF(right, 88));
 }
 
 } // namespace assets
