@@ -20,17 +20,4 @@ const FrameKind& KindOf(TagField field) {
     return kFrameTable.front(); // every field has a row
 }
 
-bool IsPlainTextField(TagField field) {
-    switch (field) {
-    case TagField::Comment:
-    case TagField::URL:
-    case TagField::Lyrics:
-    case TagField::SyncLyrics:
-    case TagField::Picture:
-        return false;
-    default:
-        return true;
-    }
-}
-
 } // namespace tags

@@ -72,8 +72,4 @@ const FrameKind* FindFrameKind(std::string_view id);
 // The row of a field.
 const FrameKind& KindOf(TagField field);
 
-// Fields whose frame holds one text after its encoding byte (titles, names, year, genre,
-// track, language).
-bool IsPlainTextField(TagField field);
-
 } // namespace tags

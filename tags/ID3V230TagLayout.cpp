@@ -67,11 +67,6 @@ std::uint32_t ID3V230TagLayout::DecodePlain(const std::array<std::uint8_t, 4>& b
            std::uint32_t{b[3]};
 }
 
-std::uint32_t ID3V230TagLayout::DecodeFrameSize(std::string_view id,
-                                                const std::array<std::uint8_t, 4>& bytes) {
-    return SizeRuleOf(id) == FrameSizeRule::Synchsafe ? DecodeSynchsafe(bytes) : DecodePlain(bytes);
-}
-
 ID3HeaderRecord ID3V230TagLayout::ParseHeader(std::string_view b) {
     ID3HeaderRecord h;
     if (b.size() < kHeaderLength) {

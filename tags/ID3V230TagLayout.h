@@ -41,9 +41,6 @@ public:
 
     // The size rule of a frame id in the frame table (ids compared exactly, case counts).
     static FrameSizeRule SizeRuleOf(std::string_view id);
-    static bool IsLayoutFrameId(std::string_view id) {
-        return SizeRuleOf(id) != FrameSizeRule::NotInLayout;
-    }
 
     // Bits 0-27 of value, seven per byte, most significant first; bits 28-31 are dropped.
     static std::array<std::uint8_t, 4> EncodeSynchsafe(std::uint32_t value);
@@ -52,11 +49,6 @@ public:
     // plain sizes below 256 read right and the largest result is 538,984,575.
     static std::uint32_t DecodeSynchsafe(const std::array<std::uint8_t, 4>& bytes);
     static std::uint32_t DecodePlain(const std::array<std::uint8_t, 4>& bytes);
-
-    // A frame size read by the size rule of its id; ids outside the table use the plain form,
-    // as ID3v2.3 gives it for every frame.
-    static std::uint32_t DecodeFrameSize(std::string_view id,
-                                         const std::array<std::uint8_t, 4>& bytes);
 
     static ID3HeaderRecord ParseHeader(std::string_view tenBytes);
     static FrameHeaderRecord ParseFrameHeader(std::string_view tenBytes);

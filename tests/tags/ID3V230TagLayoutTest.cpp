@@ -93,10 +93,7 @@ TEST(ID3V230TagLayout, synchsafe_decodesBytesWholeAndDropsHighBitsOnEncode) {
     EXPECT_EQ(Layout::EncodeSynchsafe(0x10000000u + 5), Arr(0, 0, 0, 5));
 }
 
-TEST(ID3V230TagLayout, frameSize_300_readByTheRuleOfItsIdWrittenPlain) {
-    EXPECT_EQ(Layout::DecodeFrameSize("TIT2", Arr(0, 0, 2, 0x2C)), 300u);
-    EXPECT_EQ(Layout::DecodeFrameSize("USLT", Arr(0, 0, 1, 0x2C)), 300u);
-    EXPECT_EQ(Layout::DecodeFrameSize("TXXX", Arr(0, 0, 1, 0x2C)), 300u);
+TEST(ID3V230TagLayout, frameHeader_sizeWrittenPlainForEveryId) {
     // Every frame is written with the plain size of ID3v2.3, text frames included.
     EXPECT_EQ(Hex(Layout::FrameHeaderBytes("TIT2", 300)), "54 49 54 32 00 00 01 2C 00 00");
     EXPECT_EQ(Hex(Layout::FrameHeaderBytes("USLT", 128, {0x40, 0x80})),
