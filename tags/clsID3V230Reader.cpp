@@ -27,6 +27,7 @@ constexpr int kSubscriptOutOfRange = 9;
 constexpr int kOverflow = 6;
 constexpr std::int64_t kHeaderLength = ID3V230TagLayout::kHeaderLength;
 constexpr std::int64_t kFrameHeaderLength = ID3V230TagLayout::kFrameHeaderLength;
+constexpr std::int64_t kPictureHeadLength = 65536;
 constexpr const char* kUnsynchronisedNotice = "This ID3 Tag is Unsyncronized.  This application is "
                                               "not equipped to read this kind of ID3 Tag.";
 
@@ -48,15 +49,35 @@ public:
         return bytes;
     }
 
-    // Exactly count bytes at offset; a range beyond the end of the file is a failure, found
-    // before anything is allocated.
-    std::string Exact(std::int64_t offset, std::int64_t count) {
+    // A range beyond the end of the file is a failure.
+    void CheckRange(std::int64_t offset, std::int64_t count) const {
         if (offset < 0 || count < 0 || offset > length_ || count > length_ - offset) {
             throw platform::Failure("Input past end of file", platform::failures::kInputPastEnd);
         }
+    }
+
+    // Exactly count bytes at offset; a range beyond the end of the file is a failure, found
+    // before anything is allocated.
+    std::string Exact(std::int64_t offset, std::int64_t count) {
+        CheckRange(offset, count);
         std::string bytes(static_cast<std::size_t>(count), '\0');
         file_.ReadAt(offset, bytes.data(), bytes.size());
         return bytes;
+    }
+
+    // The data of a frame that is decoded: of a picture only its leading fields when they
+    // lie within its first kPictureHeadLength bytes, so a large picture is not held in memory.
+    std::string DataToDecode(const std::string& id, std::int64_t offset, std::int64_t count) {
+        CheckRange(offset, count);
+        if (id == "APIC" && count > kPictureHeadLength) {
+            auto head = Exact(offset, kPictureHeadLength);
+            GraphicHeader fields;
+            std::uint8_t type = 0;
+            if (ParseGraphicHeader(head, fields, type)) {
+                return head;
+            }
+        }
+        return Exact(offset, count);
     }
 
     void Close() { file_.Close(); }
@@ -165,7 +186,8 @@ private:
         const auto header = file_.ZeroFilled(position, Layout::kFrameHeaderLength);
         const std::string id = header.substr(0, 4);
         if (IsNulId(id)) {
-            return true;
+            // Padding: a whole frame header's room of zeros.
+            return header == std::string(Layout::kFrameHeaderLength, '\0');
         }
         if (!IsFrameId(id)) {
             return false;
@@ -283,13 +305,15 @@ void clsID3V230Reader::ReadID3V230Tag(const std::string& strFileName, bool bolAu
             if (size == 0) {
                 throw platform::Failure("Subscript out of range", kSubscriptOutOfRange);
             }
-            const auto data = file.Exact(position, size);
+            const bool decode = decoding && !compressed && !encrypted;
+            const auto data = decode ? file.DataToDecode(id, position, size)
+                                     : (file.CheckRange(position, size), std::string());
             const bool within = position + size <= tagEnd;
             if (within) {
                 stored_.frames.push_back({headerOfFrame, position, size});
             }
             position += size;
-            if (decoding && !compressed && !encrypted) {
+            if (decode) {
                 DecodeFrame(id, data, within ? static_cast<int>(stored_.frames.size()) - 1 : -1);
             }
             if (position >= tagSize) {
