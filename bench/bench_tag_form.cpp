@@ -138,17 +138,16 @@ std::string Lyric(int variant) {
     return lyric;
 }
 
-template <typename F> double MedianMs(F&& run) {
-    std::vector<double> times;
-    for (int i = 0; i < kRepeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run(i);
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <typename F> double TimeMs(F&& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 } // namespace
@@ -172,29 +171,41 @@ int main(int argc, char** argv) {
     for (const auto size : sizes) {
         const auto song = folder / "song.mp3";
         MakeSong(song, size);
-        const double copyMs = MedianMs([&](int) { PlainCopy(song, folder / "copy.mp3"); });
-        std::filesystem::remove(folder / "copy.mp3");
         auto& form = tags::TaggerWindow();
-        const double handOverMs = MedianMs([&](int i) {
-            form.syncLyrics.SetText(Lyric(i));
-            form.loadit.SetText(song.string());
-        });
+        // The three runs take turns, so that a change in the machine's load meets them alike.
+        std::vector<double> copy;
+        std::vector<double> handOver;
+        std::vector<double> twoCopies;
+        for (int i = 0; i < kRepeats; ++i) {
+            copy.push_back(TimeMs([&] { PlainCopy(song, folder / "copy.mp3"); }));
+            handOver.push_back(TimeMs([&] {
+                form.syncLyrics.SetText(Lyric(i));
+                form.loadit.SetText(song.string());
+            }));
+            if (!form.LyricNotStoredReason().empty()) {
+                break;
+            }
+            // The tag writers one after the other, each copying the whole file, on a copy.
+            twoCopies.push_back(TimeMs([&] {
+                tags::clsID3V230Writer writer;
+                writer.SetSongTitle("Song");
+                writer.SetLyrics(Lyric(i));
+                writer.WriteID3V230Tag((folder / "copy.mp3").string());
+                tags::clsID3V111Writer v1;
+                v1.SetSongTitle("Song");
+                v1.SetGenre(17);
+                v1.WriteID3V111Tag((folder / "copy.mp3").string());
+            }));
+        }
+        std::filesystem::remove(folder / "copy.mp3");
         if (!form.LyricNotStoredReason().empty() ||
             std::filesystem::file_size(song) < static_cast<std::uintmax_t>(size)) {
             std::fprintf(stderr, "the hand-over stored no lyric or lost bytes\n");
             ok = false;
         }
-        // The tag writers one after the other, each copying the whole file.
-        const double twoCopiesMs = MedianMs([&](int i) {
-            tags::clsID3V230Writer writer;
-            writer.SetSongTitle("Song");
-            writer.SetLyrics(Lyric(i));
-            writer.WriteID3V230Tag(song.string());
-            tags::clsID3V111Writer v1;
-            v1.SetSongTitle("Song");
-            v1.SetGenre(17);
-            v1.WriteID3V111Tag(song.string());
-        });
+        const double copyMs = Median(copy);
+        const double handOverMs = Median(handOver);
+        const double twoCopiesMs = twoCopies.empty() ? 0 : Median(twoCopies);
         std::printf("%4lld MiB %10.1f %14.1f %7.2f %16.1f %7.2f\n",
                     static_cast<long long>(size / kMiB), copyMs, handOverMs, handOverMs / copyMs,
                     twoCopiesMs, twoCopiesMs / copyMs);
