@@ -17,10 +17,6 @@ std::uint8_t ByteAt(std::string_view s, std::size_t i) {
     return static_cast<std::uint8_t>(s[i]);
 }
 
-std::uint32_t SizeOf(std::size_t n) {
-    return static_cast<std::uint32_t>(n);
-}
-
 constexpr std::array<std::string_view, 20> kPictureTypeNames = {"32x32 icon",
                                                                 "other icon",
                                                                 "front cover",
@@ -45,17 +41,8 @@ constexpr std::array<std::string_view, 20> kPictureTypeNames = {"32x32 icon",
 } // namespace
 
 FrameSizeRule ID3V230TagLayout::SizeRuleOf(std::string_view id) {
-    static constexpr std::array<std::string_view, 14> kSynchsafe = {
-        "TIT2", "TPE1", "TALB", "TYER", "TRCK", "TCON", "COMM",
-        "TCOM", "TOPE", "TLAN", "TIT3", "TCOP", "TENC", "WXXX"};
-    static constexpr std::array<std::string_view, 3> kPlain = {"USLT", "SYLT", "APIC"};
-    if (std::find(kSynchsafe.begin(), kSynchsafe.end(), id) != kSynchsafe.end()) {
-        return FrameSizeRule::Synchsafe;
-    }
-    if (std::find(kPlain.begin(), kPlain.end(), id) != kPlain.end()) {
-        return FrameSizeRule::Plain;
-    }
-    return FrameSizeRule::NotInLayout;
+    const auto* kind = FindFrameKind(id);
+    return kind == nullptr ? FrameSizeRule::NotInLayout : kind->sizeRule;
 }
 
 std::array<std::uint8_t, 4> ID3V230TagLayout::EncodeSynchsafe(std::uint32_t value) {
@@ -78,16 +65,6 @@ std::uint32_t ID3V230TagLayout::DecodeSynchsafe(const std::array<std::uint8_t, 4
 std::uint32_t ID3V230TagLayout::DecodePlain(const std::array<std::uint8_t, 4>& b) {
     return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
            std::uint32_t{b[3]};
-}
-
-std::array<std::uint8_t, 4> ID3V230TagLayout::EncodeFrameSize(std::string_view id,
-                                                              std::uint32_t size) {
-    return SizeRuleOf(id) == FrameSizeRule::Synchsafe ? EncodeSynchsafe(size) : EncodePlain(size);
-}
-
-std::uint32_t ID3V230TagLayout::DecodeFrameSize(std::string_view id,
-                                                const std::array<std::uint8_t, 4>& bytes) {
-    return SizeRuleOf(id) == FrameSizeRule::Synchsafe ? DecodeSynchsafe(bytes) : DecodePlain(bytes);
 }
 
 ID3HeaderRecord ID3V230TagLayout::ParseHeader(std::string_view b) {
@@ -126,7 +103,7 @@ std::string ID3V230TagLayout::FrameHeaderBytes(std::string_view id, std::uint32_
                                                std::array<std::uint8_t, 2> flags) {
     std::string s(id.substr(0, 4));
     s.resize(4, '\0');
-    s += BytesOf(EncodeFrameSize(id, size));
+    s += BytesOf(EncodePlain(size));
     s += static_cast<char>(flags[0]);
     s += static_cast<char>(flags[1]);
     return s;
@@ -141,62 +118,6 @@ std::optional<std::int64_t> ID3V230TagLayout::TagExtent(std::string_view firstBy
     }
     return std::int64_t{DecodeSynchsafe(ParseHeader(firstBytes).size)} +
            std::int64_t{kHeaderLength};
-}
-
-std::string ID3V230TagLayout::TextFrame(std::string_view id, std::string_view text) {
-    return FrameHeaderBytes(id, SizeOf(text.size() + 1)) + '\0' + std::string(text);
-}
-
-std::string ID3V230TagLayout::CommFrame(std::string_view language, std::string_view text) {
-    std::string content(1, '\0');
-    content += language;
-    content += '\0';
-    content += text;
-    return FrameHeaderBytes("COMM", SizeOf(content.size())) + content;
-}
-
-std::string ID3V230TagLayout::WxxxFrame(std::string_view url) {
-    return FrameHeaderBytes("WXXX", SizeOf(url.size() + 2)) + std::string(2, '\0') +
-           std::string(url);
-}
-
-std::string ID3V230TagLayout::UsltFrame(std::string_view text) {
-    std::string content("\0eng\0", 5);
-    content += text;
-    return FrameHeaderBytes("USLT", SizeOf(content.size())) + content;
-}
-
-std::string ID3V230TagLayout::SyltEntry(std::string_view text, std::uint32_t milliseconds) {
-    std::string s(text);
-    s += '\0';
-    s += BytesOf(EncodePlain(milliseconds));
-    s += '\x0A';
-    return s;
-}
-
-std::string ID3V230TagLayout::SyltFrame(std::string_view entries) {
-    std::string content("\0eng\x02\x01\0", 7);
-    content += entries;
-    return FrameHeaderBytes("SYLT", SizeOf(content.size())) + content;
-}
-
-std::string ID3V230TagLayout::ApicFrameHead(std::string_view mimeSubtype, std::uint8_t pictureType,
-                                            std::string_view description,
-                                            std::uint32_t pictureLength) {
-    std::string content(1, '\0');
-    content += "image/";
-    content += mimeSubtype;
-    content += '\0';
-    content += static_cast<char>(pictureType);
-    content += description;
-    content += '\0';
-    return FrameHeaderBytes("APIC", SizeOf(content.size()) + pictureLength) + content;
-}
-
-std::uint64_t ID3V230TagLayout::ApicFrameSize(std::size_t mimeSubtypeLength,
-                                              std::size_t descriptionLength,
-                                              std::uint64_t pictureLength) {
-    return 10 + std::uint64_t{mimeSubtypeLength} + std::uint64_t{descriptionLength} + pictureLength;
 }
 
 std::uint8_t ID3V230TagLayout::PictureTypeNumber(std::string_view lowerCaseName) {

@@ -1,13 +1,13 @@
 #pragma once
-// The one form of ID3v2.3 tag that the program writes and reads.
+// The byte layout of the ID3v2.3 tag that the program writes and reads.
 //
 // The tag starts at offset 0 with a 10-byte header ("ID3", 3, 0, flags, synchsafe size of the
 // frames) followed by frames without gaps. Each frame has a 10-byte header (id, size, flags)
-// and size bytes of data. Unlike plain ID3v2.3, most frame sizes are stored synchsafe; only
-// USLT, SYLT and APIC carry a plain 32-bit size. Written tags depend on that rule, so it is
-// kept in this one place for the writer and the reader alike.
-//
-// All texts handed to the builders below are bytes in the ANSI code page.
+// and size bytes of data. The program writes every frame size as the plain 32-bit number of
+// ID3v2.3; its older versions stored most of them synchsafe (the frame table's size rule),
+// which the reader still accepts.
+#include "tags/ID3V230FrameTable.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -32,12 +32,6 @@ struct FrameHeaderRecord {
     std::array<std::uint8_t, 2> flags{};
 };
 
-enum class FrameSizeRule {
-    Synchsafe,  // seven bits per byte
-    Plain,      // 32-bit big-endian
-    NotInLayout // an id the layout does not know
-};
-
 class ID3V230TagLayout {
 public:
     static constexpr std::size_t kHeaderLength = 10;
@@ -45,11 +39,8 @@ public:
     // The largest value four synchsafe bytes hold (7F 7F 7F 7F).
     static constexpr std::uint32_t kMaxSynchsafe = 268'435'455;
 
-    // The size rule of a frame id (ids compared exactly, case counts).
+    // The size rule of a frame id in the frame table (ids compared exactly, case counts).
     static FrameSizeRule SizeRuleOf(std::string_view id);
-    static bool IsLayoutFrameId(std::string_view id) {
-        return SizeRuleOf(id) != FrameSizeRule::NotInLayout;
-    }
 
     // Bits 0-27 of value, seven per byte, most significant first; bits 28-31 are dropped.
     static std::array<std::uint8_t, 4> EncodeSynchsafe(std::uint32_t value);
@@ -59,17 +50,12 @@ public:
     static std::uint32_t DecodeSynchsafe(const std::array<std::uint8_t, 4>& bytes);
     static std::uint32_t DecodePlain(const std::array<std::uint8_t, 4>& bytes);
 
-    // A frame size in the form its id prescribes; ids outside the layout use the plain form,
-    // as ID3v2.3 gives it for every frame.
-    static std::array<std::uint8_t, 4> EncodeFrameSize(std::string_view id, std::uint32_t size);
-    static std::uint32_t DecodeFrameSize(std::string_view id,
-                                         const std::array<std::uint8_t, 4>& bytes);
-
     static ID3HeaderRecord ParseHeader(std::string_view tenBytes);
     static FrameHeaderRecord ParseFrameHeader(std::string_view tenBytes);
 
     // "ID3", 03 00, flags 00, then tagSize synchsafe.
     static std::string TagHeaderBytes(std::uint32_t tagSize);
+    // id, the plain 32-bit size, the two flag bytes.
     static std::string FrameHeaderBytes(std::string_view id, std::uint32_t size,
                                         std::array<std::uint8_t, 2> flags = {0, 0});
 
@@ -77,20 +63,6 @@ public:
     // with "ID3" (the version is not examined), 0 otherwise. Empty when the bytes begin with
     // "ID3" but are too few to hold the header's size.
     static std::optional<std::int64_t> TagExtent(std::string_view firstBytes);
-
-    // Whole frames (header and contents) as the program writes them.
-    static std::string TextFrame(std::string_view id, std::string_view text);
-    static std::string CommFrame(std::string_view language, std::string_view text);
-    static std::string WxxxFrame(std::string_view url);
-    static std::string UsltFrame(std::string_view text);
-    // One SYLT entry: text, 00, plain 32-bit milliseconds, 0A.
-    static std::string SyltEntry(std::string_view text, std::uint32_t milliseconds);
-    static std::string SyltFrame(std::string_view entries);
-    // An APIC frame up to its picture bytes; pictureLength is the count that follows.
-    static std::string ApicFrameHead(std::string_view mimeSubtype, std::uint8_t pictureType,
-                                     std::string_view description, std::uint32_t pictureLength);
-    static std::uint64_t ApicFrameSize(std::size_t mimeSubtypeLength, std::size_t descriptionLength,
-                                       std::uint64_t pictureLength);
 
     // The picture type number of a lower-case name ("front cover" 3 ... "publisher logo" 20),
     // 0 for any other name.

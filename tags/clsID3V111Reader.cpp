@@ -57,10 +57,12 @@ void clsID3V111Reader::ReadID3V111Tag(const std::string& strFileName, bool bolDe
     }
 
     ClearFields();
+    storedBlock_.clear();
     if (!id3v111::IsBlock(block)) {
         tagPresent_ = false;
         return;
     }
+    storedBlock_ = block;
     if (bolDetermineTagPresent) {
         tagPresent_ = true;
         return;

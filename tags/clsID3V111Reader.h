@@ -37,6 +37,9 @@ public:
 
     const std::vector<std::string>& GenreNames() const { return genreNames_; }
 
+    // The 128 bytes of the block the last read found; empty when it found none.
+    const std::string& StoredBlock() const { return storedBlock_; }
+
 private:
     static bool FileExists(const std::string& path);
     static std::string TrimAtNull(const std::string& text);
@@ -52,6 +55,7 @@ private:
     std::uint8_t track_ = 0;
     std::string genre_;
     std::vector<std::string> genreNames_;
+    std::string storedBlock_;
 };
 
 } // namespace tags

@@ -58,7 +58,41 @@ std::string clsID3V111Writer::BuildBlock() const {
     block[id3v111::kZeroOffset] = '\0';
     block[id3v111::kTrackOffset] = static_cast<char>(track_);
     block[id3v111::kGenreOffset] = static_cast<char>(genre_);
+    if (id3v111::IsBlock(storedBlock_)) {
+        KeepStoredBytes(block);
+    }
     return block;
+}
+
+void clsID3V111Writer::KeepStoredBytes(std::string& block) const {
+    const auto& old = storedBlock_;
+    const std::pair<id3v111::Field, const std::string*> texts[] = {{id3v111::kTitle, &songTitle_},
+                                                                   {id3v111::kArtist, &artist_},
+                                                                   {id3v111::kAlbum, &album_},
+                                                                   {id3v111::kYear, &year_},
+                                                                   {id3v111::kComment, &comment_}};
+    for (const auto& [field, value] : texts) {
+        const auto stored = old.substr(field.offset, field.length);
+        const auto read = platform::text::FromAnsi(stored.substr(0, stored.find('\0')));
+        if (platform::text::RTrim(read) == *value) {
+            block.replace(field.offset, field.length, stored);
+        }
+    }
+    const auto oldGenre = static_cast<std::uint8_t>(old[id3v111::kGenreOffset]);
+    if (genre_ == kNoGenre && oldGenre >= kGenreCount) {
+        block[id3v111::kGenreOffset] = old[id3v111::kGenreOffset];
+    }
+    // A comment that runs into byte 125 (a 29- or 30-character comment) keeps it.
+    const auto comment = id3v111::kComment;
+    const bool longComment =
+        old[id3v111::kZeroOffset] != '\0' &&
+        old.substr(comment.offset, comment.length).find('\0') == std::string::npos;
+    if (longComment &&
+        block.substr(comment.offset, comment.length) ==
+            old.substr(comment.offset, comment.length) &&
+        block[id3v111::kTrackOffset] == old[id3v111::kTrackOffset]) {
+        block[id3v111::kZeroOffset] = old[id3v111::kZeroOffset];
+    }
 }
 
 bool clsID3V111Writer::HasBytesBeforeBlock(const std::string& path) {

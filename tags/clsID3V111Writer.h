@@ -47,6 +47,13 @@ public:
     // cut or padded with blanks to its field).
     std::string BuildBlock() const;
 
+    // The block the file had (as clsID3V111Reader::StoredBlock gives it). BuildBlock then
+    // keeps what the properties do not change: a text field whose value, read and stripped of
+    // trailing blanks, equals the property keeps its bytes; a genre byte from 148 to 254 (no
+    // name) stays when the genre is 255; the byte at offset 125 stays when it belongs to a
+    // comment of 29 or 30 characters and the comment and track are unchanged.
+    void SetStoredBlock(std::string block) { storedBlock_ = std::move(block); }
+
     const std::vector<std::string>& GenreNames() const { return genreNames_; }
 
 private:
@@ -57,6 +64,7 @@ private:
     // Rewrites the file without its block, followed by newBlock (may be empty).
     static bool RewriteWithoutBlock(const std::string& path, const std::string& newBlock);
     static bool AppendBlock(const std::string& path, const std::string& block);
+    void KeepStoredBytes(std::string& block) const;
 
     std::string songTitle_;
     std::string artist_;
@@ -67,6 +75,7 @@ private:
     std::uint8_t genre_ = 0;
     bool genreSet_ = false;
     std::vector<std::string> genreNames_;
+    std::string storedBlock_;
 };
 
 } // namespace tags

@@ -10,6 +10,7 @@
 #include "tags/ID3V230Picture.h"
 #include "tags/ID3V230SyncLyrics.h"
 #include "tags/ID3V230TagLayout.h"
+#include "tags/ID3V230TextEncoding.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -26,6 +27,7 @@ constexpr int kSubscriptOutOfRange = 9;
 constexpr int kOverflow = 6;
 constexpr std::int64_t kHeaderLength = ID3V230TagLayout::kHeaderLength;
 constexpr std::int64_t kFrameHeaderLength = ID3V230TagLayout::kFrameHeaderLength;
+constexpr std::int64_t kPictureHeadLength = 65536;
 constexpr const char* kUnsynchronisedNotice = "This ID3 Tag is Unsyncronized.  This application is "
                                               "not equipped to read this kind of ID3 Tag.";
 
@@ -47,15 +49,35 @@ public:
         return bytes;
     }
 
-    // Exactly count bytes at offset; a range beyond the end of the file is a failure, found
-    // before anything is allocated.
-    std::string Exact(std::int64_t offset, std::int64_t count) {
+    // A range beyond the end of the file is a failure.
+    void CheckRange(std::int64_t offset, std::int64_t count) const {
         if (offset < 0 || count < 0 || offset > length_ || count > length_ - offset) {
             throw platform::Failure("Input past end of file", platform::failures::kInputPastEnd);
         }
+    }
+
+    // Exactly count bytes at offset; a range beyond the end of the file is a failure, found
+    // before anything is allocated.
+    std::string Exact(std::int64_t offset, std::int64_t count) {
+        CheckRange(offset, count);
         std::string bytes(static_cast<std::size_t>(count), '\0');
         file_.ReadAt(offset, bytes.data(), bytes.size());
         return bytes;
+    }
+
+    // The data of a frame that is decoded: of a picture only its leading fields when they
+    // lie within its first kPictureHeadLength bytes, so a large picture is not held in memory.
+    std::string DataToDecode(const std::string& id, std::int64_t offset, std::int64_t count) {
+        CheckRange(offset, count);
+        if (id == "APIC" && count > kPictureHeadLength) {
+            auto head = Exact(offset, kPictureHeadLength);
+            GraphicHeader fields;
+            std::uint8_t type = 0;
+            if (ParseGraphicHeader(head, fields, type)) {
+                return head;
+            }
+        }
+        return Exact(offset, count);
     }
 
     void Close() { file_.Close(); }
@@ -120,6 +142,75 @@ bool IsNulId(std::string_view id) {
     return id == std::string_view("\0\0\0\0", 4);
 }
 
+// Four capitals or digits.
+bool IsFrameId(std::string_view id) {
+    return id.size() == 4 && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
+}
+
+// How deep the frames after a size reading are followed to judge it.
+constexpr int kFramesFollowedDepth = 4;
+
+// Where the frames of a tag stand: judges the readings of a frame's size field.
+class FrameChain {
+public:
+    FrameChain(BoundedFile& file, std::int64_t tagSize)
+        : file_(file), tagSize_(tagSize), tagEnd_(tagSize + kHeaderLength) {}
+
+    // The size of the frame whose id and size field end at dataStart.
+    std::int64_t Resolve(const std::string& id, const std::array<std::uint8_t, 4>& field,
+                         std::int64_t dataStart) {
+        const std::int64_t plain = BigEndianToNumber(field);
+        if (Layout::SizeRuleOf(id) != FrameSizeRule::Synchsafe) {
+            return plain;
+        }
+        const std::int64_t synchsafe = Layout::DecodeSynchsafe(field);
+        if (plain == synchsafe || plain == 0 ||
+            FramesFollow(dataStart + synchsafe, kFramesFollowedDepth)) {
+            return synchsafe;
+        }
+        return FramesFollow(dataStart + plain, kFramesFollowedDepth) ? plain : synchsafe;
+    }
+
+private:
+    // True when a frame header (followed, depth frames deep, by more), padding or the end of
+    // the tag stands at position.
+    bool FramesFollow(std::int64_t position, int depth) {
+        if (position > file_.Length()) {
+            return false;
+        }
+        if (position >= tagSize_) {
+            return position <= tagEnd_;
+        }
+        const auto header = file_.ZeroFilled(position, Layout::kFrameHeaderLength);
+        const std::string id = header.substr(0, 4);
+        if (IsNulId(id)) {
+            // Padding: a whole frame header's room of zeros.
+            return header == std::string(Layout::kFrameHeaderLength, '\0');
+        }
+        if (!IsFrameId(id)) {
+            return false;
+        }
+        if (depth == 0) {
+            return true;
+        }
+        const auto field = FourBytes(header, 4);
+        const std::int64_t dataStart = position + kFrameHeaderLength;
+        const std::int64_t plain = BigEndianToNumber(field);
+        if (plain > 0 && FramesFollow(dataStart + plain, depth - 1)) {
+            return true;
+        }
+        const std::int64_t synchsafe = Layout::DecodeSynchsafe(field);
+        return Layout::SizeRuleOf(id) == FrameSizeRule::Synchsafe && synchsafe != plain &&
+               synchsafe > 0 && FramesFollow(dataStart + synchsafe, depth - 1);
+    }
+
+    BoundedFile& file_;
+    std::int64_t tagSize_;
+    std::int64_t tagEnd_;
+};
+
 } // namespace
 
 void clsID3V230Reader::ClearFields() {
@@ -131,7 +222,7 @@ void clsID3V230Reader::ClearFields() {
     }
     track_ = 0;
     tracks_ = 0;
-    rawFrames_.clear();
+    stored_ = {};
     pictureType_ = 0;
 }
 
@@ -150,7 +241,8 @@ void clsID3V230Reader::ReadID3V230Tag(const std::string& strFileName, bool bolAu
             tagPresent_ = false;
             return;
         }
-        const auto header = Layout::ParseHeader(file.Exact(0, Layout::kHeaderLength));
+        const auto headerBytes = file.Exact(0, Layout::kHeaderLength);
+        const auto header = Layout::ParseHeader(headerBytes);
         if (std::string_view(header.identifier.data(), 3) != "ID3" || header.majorVersion != 3) {
             tagPresent_ = false;
             return;
@@ -162,6 +254,9 @@ void clsID3V230Reader::ReadID3V230Tag(const std::string& strFileName, bool bolAu
         const std::int64_t tagSize = Layout::DecodeSynchsafe(header.size);
         const std::int64_t tagEnd = tagSize + kHeaderLength;
         std::int64_t position = kHeaderLength;
+        stored_.tagHeader = headerBytes;
+        stored_.fileLength = file.Length();
+        FrameChain chain(file, tagSize);
         if ((header.flags & 0x80) != 0) {
             file.Close();
             platform::MsgBox(kUnsynchronisedNotice, platform::MsgButtons::OK,
@@ -184,8 +279,8 @@ void clsID3V230Reader::ReadID3V230Tag(const std::string& strFileName, bool bolAu
 
         for (;;) {
             platform::DoEvents();
-            const auto frameHeader =
-                Layout::ParseFrameHeader(file.ZeroFilled(position, Layout::kFrameHeaderLength));
+            const auto headerOfFrame = file.ZeroFilled(position, Layout::kFrameHeaderLength);
+            const auto frameHeader = Layout::ParseFrameHeader(headerOfFrame);
             const std::string id(frameHeader.id.data(), 4);
             if (IsNulId(id)) {
                 break;
@@ -197,9 +292,7 @@ void clsID3V230Reader::ReadID3V230Tag(const std::string& strFileName, bool bolAu
             position += kFrameHeaderLength;
             const bool compressed = (frameHeader.flags[1] & 0x80) != 0;
             const bool encrypted = (frameHeader.flags[1] & 0x40) != 0;
-            const std::int64_t size = rule == FrameSizeRule::Synchsafe
-                                          ? Layout::DecodeSynchsafe(frameHeader.size)
-                                          : BigEndianToNumber(frameHeader.size);
+            const std::int64_t size = chain.Resolve(id, frameHeader.size, position);
             if (decoding && id == "APIC") {
                 AppendListEntry(graphicStartPos_, std::to_string(position - 10));
                 AppendListEntry(graphicSize_, std::to_string(size));
@@ -212,13 +305,16 @@ void clsID3V230Reader::ReadID3V230Tag(const std::string& strFileName, bool bolAu
             if (size == 0) {
                 throw platform::Failure("Subscript out of range", kSubscriptOutOfRange);
             }
-            auto data = file.Exact(position, size);
-            position += size;
-            if (decoding && !compressed && !encrypted) {
-                DecodeFrame(id, data);
+            const bool decode = decoding && !compressed && !encrypted;
+            const auto data = decode ? file.DataToDecode(id, position, size)
+                                     : (file.CheckRange(position, size), std::string());
+            const bool within = position + size <= tagEnd;
+            if (within) {
+                stored_.frames.push_back({headerOfFrame, position, size});
             }
-            if (position <= tagEnd) {
-                rawFrames_.push_back({id, frameHeader.flags, std::move(data)});
+            position += size;
+            if (decode) {
+                DecodeFrame(id, data, within ? static_cast<int>(stored_.frames.size()) - 1 : -1);
             }
             if (position >= tagSize) {
                 break;
@@ -232,77 +328,155 @@ void clsID3V230Reader::ReadID3V230Tag(const std::string& strFileName, bool bolAu
     }
 }
 
-void clsID3V230Reader::DecodeFrame(const std::string& id, const std::string& data) {
+const std::string* clsID3V230Reader::TextOf(TagField field) const {
+    switch (field) {
+    case TagField::SongTitle:
+        return &songTitle_;
+    case TagField::Artist:
+        return &artist_;
+    case TagField::Album:
+        return &album_;
+    case TagField::Year:
+        return &year_;
+    case TagField::Genre:
+        return &genre_;
+    case TagField::EncodedBy:
+        return &encodedBy_;
+    case TagField::Composer:
+        return &composer_;
+    case TagField::OriginalArtist:
+        return &originalArtist_;
+    case TagField::Copyright:
+        return &copyright_;
+    case TagField::SubTitle:
+        return &subTitle_;
+    case TagField::Language:
+        return &language_;
+    case TagField::Comment:
+        return &comment_;
+    case TagField::URL:
+        return &url_;
+    case TagField::Lyrics:
+        return &lyrics_;
+    case TagField::SyncLyrics:
+        return &syncLyrics_;
+    default:
+        return nullptr;
+    }
+}
+
+void clsID3V230Reader::DecodeFrame(const std::string& id, const std::string& data, int frameIndex) {
     if (data.empty()) {
         throw platform::Failure("Subscript out of range", kSubscriptOutOfRange);
     }
+    const auto encoding = static_cast<std::uint8_t>(data[0]);
+    const bool utf16 = encoding == kEncodingUtf16;
     const std::string_view text = std::string_view(data).substr(1);
-    std::string* single = nullptr;
-    if (id == "TIT2") {
-        single = &songTitle_;
-    } else if (id == "TPE1") {
-        single = &artist_;
-    } else if (id == "TALB") {
-        single = &album_;
-    } else if (id == "TYER") {
-        single = &year_;
-    } else if (id == "TCON") {
-        single = &genre_;
-    } else if (id == "TENC") {
-        single = &encodedBy_;
-    } else if (id == "TCOM") {
-        single = &composer_;
-    } else if (id == "TOPE") {
-        single = &originalArtist_;
-    } else if (id == "TCOP") {
-        single = &copyright_;
-    } else if (id == "TIT3") {
-        single = &subTitle_;
-    } else if (id == "TLAN") {
-        single = &language_;
+    const auto* kind = FindFrameKind(id);
+    if (kind == nullptr) {
+        std::string value(text);
+        std::replace(value.begin(), value.end(), '\0', ' ');
+        AppendListEntry(unknown_, FromAnsi("\"" + id + "\"=" + value));
+        return;
     }
-    if (single != nullptr) {
-        *single = FromAnsi(text);
-    } else if (id == "COMM") {
-        comment_ = FromAnsi(Piece(SplitAtNul(text), 1));
-    } else if (id == "TRCK") {
-        if (text.find('/') != std::string_view::npos) {
-            const auto slash = text.find('/');
-            const auto second = text.substr(slash + 1);
-            ReadTrackNumber(text.substr(0, slash), track_);
+    bool taken = true;
+    switch (kind->field) {
+    case TagField::Comment:
+        if (utf16) {
+            // Language, description, NUL, text.
+            const auto parts =
+                text.size() < 3 ? std::nullopt : SplitAtFirstNul(encoding, text.substr(3));
+            if (!parts) {
+                throw platform::Failure("Subscript out of range", kSubscriptOutOfRange);
+            }
+            comment_ = DecodeFrameText(encoding, parts->second);
+        } else {
+            comment_ = FromAnsi(Piece(SplitAtNul(text), 1));
+        }
+        break;
+    case TagField::Track: {
+        const std::string digits = utf16 ? DecodeFrameText(encoding, text) : std::string(text);
+        const std::string_view t = digits;
+        const auto slash = t.find('/');
+        if (slash != std::string_view::npos) {
+            const auto second = t.substr(slash + 1);
+            taken = ReadTrackNumber(t.substr(0, slash), track_);
             ReadTrackNumber(second.substr(0, second.find('/')), tracks_);
         } else {
-            ReadTrackNumber(text, track_);
+            taken = ReadTrackNumber(t, track_);
         }
-    } else if (id == "WXXX") {
-        const auto pieces = SplitAtNul(text);
-        const auto& description = Piece(pieces, 0);
-        const auto& url = Piece(pieces, 1);
-        AppendListEntry(url_, FromAnsi(description.empty() ? url : description + "->" + url));
-    } else if (id == "USLT") {
-        const auto pieces = SplitAtNul(text);
-        if (pieces.size() == 2) {
-            lyrics_ = FromAnsi(pieces[1]);
-        } else if (pieces.size() == 3) {
-            lyrics_ = FromAnsi(pieces[1] + "\r\n" + pieces[2]);
+        break;
+    }
+    case TagField::URL:
+        if (utf16) {
+            const auto parts = SplitAtFirstNul(encoding, text);
+            if (!parts) {
+                throw platform::Failure("Subscript out of range", kSubscriptOutOfRange);
+            }
+            const auto description = DecodeFrameText(encoding, parts->first);
+            const auto url = FromAnsi(parts->second);
+            AppendListEntry(url_, description.empty() ? url : description + "->" + url);
+        } else {
+            const auto pieces = SplitAtNul(text);
+            const auto& description = Piece(pieces, 0);
+            const auto& url = Piece(pieces, 1);
+            AppendListEntry(url_, FromAnsi(description.empty() ? url : description + "->" + url));
         }
-    } else if (id == "SYLT") {
+        break;
+    case TagField::Lyrics:
+        taken = false;
+        if (utf16) {
+            const auto parts =
+                text.size() < 3 ? std::nullopt : SplitAtFirstNul(encoding, text.substr(3));
+            if (parts) {
+                lyrics_ = DecodeFrameText(encoding, parts->second);
+                taken = true;
+            }
+        } else {
+            const auto pieces = SplitAtNul(text);
+            if (pieces.size() == 2) {
+                lyrics_ = FromAnsi(pieces[1]);
+                taken = true;
+            } else if (pieces.size() == 3) {
+                lyrics_ = FromAnsi(pieces[1] + "\r\n" + pieces[2]);
+                taken = true;
+            }
+        }
+        break;
+    case TagField::SyncLyrics:
         try {
             syncLyrics_ = ParseSyncLyrics(data);
         } catch (const platform::Failure& failure) {
             syncLyrics_.clear();
             platform::MsgBox(failure.Description());
         }
-    } else if (id == "APIC") {
+        break;
+    case TagField::Picture: {
         GraphicHeader picture;
         ParseGraphicHeader(data, picture, pictureType_);
         AppendListEntry(graphicExtended_, GetGraphicTypeName(pictureType_));
         AppendListEntry(graphicTitle_, FromAnsi(picture.description));
-    } else {
-        std::string value(text);
-        std::replace(value.begin(), value.end(), '\0', ' ');
-        AppendListEntry(unknown_, FromAnsi("\"" + id + "\"=" + value));
+        break;
     }
+    default:
+        *const_cast<std::string*>(TextOf(kind->field)) = DecodeFrameText(encoding, text);
+        break;
+    }
+    if (taken) {
+        stored_.source[FieldIndex(kind->field)] = frameIndex;
+    }
+}
+
+ID3V230StoredTag clsID3V230Reader::StoredTag() const {
+    auto stored = stored_;
+    for (const auto& kind : kFrameTable) {
+        if (const auto* value = TextOf(kind.field)) {
+            stored.values[FieldIndex(kind.field)] = *value;
+        }
+    }
+    stored.values[FieldIndex(TagField::Track)] = std::to_string(track_);
+    stored.values[FieldIndex(TagField::Picture)] = graphicExtended_;
+    return stored;
 }
 
 std::string clsID3V230Reader::ExtractGraphic(const std::string& strFileName,

@@ -5,10 +5,15 @@
 // Texts are UTF-8: every byte of a frame text is taken as one character of the ANSI code
 // page. A property "in list form" holds its entries joined by "|".
 //
+// Frame sizes: for the frames the frame table marks synchsafe (this program's older tags) a
+// size field is read both ways where the two readings differ, and the reading after which a
+// frame header, padding or the tag's end follows is taken (the synchsafe one when both or
+// neither do). Texts stored as UTF-16 (encoding byte 1) are decoded.
+//
 // The file is read within its bounds: no length stored in the tag makes the reader read
 // outside the file or allocate more than the file holds. Bytes of a frame header beyond the
 // end of the file read as zeros (so the frames end there); frame data beyond it fail the read.
-#include "tags/ID3V230RawFrame.h"
+#include "tags/ID3V230StoredTag.h"
 
 #include <cstdint>
 #include <string>
@@ -87,14 +92,18 @@ public:
                                std::int32_t lngSize, std::string& strGraphicInfo,
                                std::string& strGraphicType);
 
-    // Every frame of the last read tag that lies within the tag, in order, as stored (id, flags,
-    // data), also those the properties do not take (other ids, compressed or encrypted frames,
-    // frames after an unknown id). After a failed read: the frames before the failure.
-    const ID3V230RawFrames& RawFrames() const { return rawFrames_; }
+    // The last read tag as stored: every frame that lies within the tag, in order, also those
+    // the properties do not take (other ids, compressed or encrypted frames, frames after an
+    // unknown id), with the values read and the frames they came from. After a failed read:
+    // the frames before the failure.
+    ID3V230StoredTag StoredTag() const;
 
 private:
     void ClearFields();
-    void DecodeFrame(const std::string& id, const std::string& data);
+    // Decodes a frame's data into its property; frameIndex is its place in the stored frames.
+    void DecodeFrame(const std::string& id, const std::string& data, int frameIndex);
+    // The text property of a field (nullptr for the track and pictures).
+    const std::string* TextOf(TagField field) const;
 
     std::string unknown_;
     std::string subTitle_;
@@ -124,7 +133,7 @@ private:
     std::uint8_t tracks_ = 0;
     std::string genre_;
 
-    ID3V230RawFrames rawFrames_;
+    ID3V230StoredTag stored_;
     std::uint8_t pictureType_ = 0; // the last APIC frame's type within one read
 };
 

@@ -5,10 +5,13 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/text/CodePage.h"
 #include "tags/FileRewrite.h"
+#include "tags/ID3V230FrameContent.h"
 #include "tags/ID3V230NumericText.h"
 #include "tags/ID3V230SyncLyrics.h"
 #include "tags/ID3V230TagLayout.h"
+#include "tags/ID3V230TextEncoding.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -20,17 +23,10 @@ namespace {
 using Layout = ID3V230TagLayout;
 using platform::text::ToAnsi;
 
-constexpr int kOverflow = 6;
 constexpr int kTypeMismatch = 13;
 constexpr int kSubscriptOutOfRange = 9;
-
-// One frame of the new tag: its bytes, then (for a picture) the picture file's bytes.
-struct PlannedFrame {
-    std::string bytes;
-    std::string picturePath;
-    std::int64_t pictureLength = 0;
-    std::uint64_t Size() const { return bytes.size() + static_cast<std::uint64_t>(pictureLength); }
-};
+// How much of a stored lyrics frame is read to learn its language and description.
+constexpr std::int64_t kLyricsHeadLength = 64;
 
 std::vector<std::string> SplitAtBar(const std::string& s) {
     std::vector<std::string> parts;
@@ -61,16 +57,11 @@ const std::string& Part(const std::vector<std::string>& parts, std::size_t i) {
     return parts[i];
 }
 
-void CheckSynchsafe(std::uint64_t size) {
-    if (size > Layout::kMaxSynchsafe) {
-        throw platform::Failure("Overflow", kOverflow);
-    }
-}
-
 // Where the audio of the file begins (after its old ID3v2 tag); empty when the old tag's size
 // claims more than the file holds, so that nothing of the file can be lost.
 std::optional<std::int64_t> AudioStart(platform::fs::File& file) {
     std::string first(Layout::kHeaderLength, '\0');
+    file.Seek(0);
     first.resize(file.Read(first.data(), first.size()));
     const auto extent = Layout::TagExtent(first);
     if (!extent || *extent > file.Length()) {
@@ -79,10 +70,262 @@ std::optional<std::int64_t> AudioStart(platform::fs::File& file) {
     return extent;
 }
 
+std::string DataOf(platform::fs::File& file, const ID3V230StoredFrame& frame,
+                   std::int64_t atMost = std::numeric_limits<std::int64_t>::max()) {
+    std::string data(static_cast<std::size_t>(std::min(frame.dataLength, atMost)), '\0');
+    file.ReadAt(frame.dataOffset, data.data(), data.size());
+    return data;
+}
+
+// The language (three bytes as stored) and the description of a stored comment or lyrics
+// frame's data; empty when the data cannot be taken apart.
+std::optional<std::pair<std::string, std::string>> LanguageAndDescription(std::string_view data) {
+    if (data.size() < 4) {
+        return std::nullopt;
+    }
+    const auto encoding = static_cast<std::uint8_t>(data[0]);
+    const auto parts = SplitAtFirstNul(encoding, data.substr(4));
+    if (!parts) {
+        return std::nullopt;
+    }
+    return std::pair{std::string(data.substr(1, 3)), DecodeFrameText(encoding, parts->first)};
+}
+
+PlannedFrame KeptFrame(const ID3V230StoredFrame& frame) {
+    PlannedFrame kept;
+    kept.bytes = frame.header;
+    kept.keptOffset = frame.dataOffset;
+    kept.keptLength = frame.dataLength;
+    return kept;
+}
+
 } // namespace
 
 std::uint8_t clsID3V230Writer::GetGraphicType(std::string strType) const {
     return Layout::PictureTypeNumber(platform::text::ToLowerAscii(strType));
+}
+
+std::vector<PlannedFrame> clsID3V230Writer::FramesOf(TagField field, const std::string& value,
+                                                     const std::string& commentCode) const {
+    std::vector<PlannedFrame> frames;
+    if (value.empty()) {
+        return frames;
+    }
+    const auto id = KindOf(field).id;
+    switch (field) {
+    case TagField::Comment:
+        frames.push_back(BuiltFrame(id, CommFrameData(ToAnsi(commentCode), "", value)));
+        break;
+    case TagField::URL:
+        for (const auto& url : SplitAtBar(value)) {
+            frames.push_back(BuiltFrame(id, WxxxFrameData(url)));
+        }
+        break;
+    case TagField::Lyrics:
+        frames.push_back(BuiltFrame(id, UsltFrameData(value)));
+        break;
+    case TagField::SyncLyrics: {
+        const auto lines = ToAnsi(value);
+        const auto parsed = SyncLyricsEntries(lines);
+        if (parsed && GetSyncLyricsSize(lines) > 0) {
+            std::string entries;
+            for (const auto& entry : *parsed) {
+                if (entry.milliseconds > std::numeric_limits<std::int32_t>::max()) {
+                    platform::MsgBox("Overflow");
+                    throw platform::Failure("Overflow", 6);
+                }
+                entries += SyltEntry(entry.text, static_cast<std::uint32_t>(entry.milliseconds));
+            }
+            frames.push_back(BuiltFrame(id, SyltFrameData(entries)));
+        }
+        break;
+    }
+    case TagField::Picture: {
+        const bool several = value.find('|') != std::string::npos;
+        const auto paths = several ? SplitAtBar(value) : std::vector{value};
+        const auto types = several ? SplitAtBar(graphicType_) : std::vector{graphicType_};
+        const auto titles = several ? SplitAtBar(graphicTitle_) : std::vector{graphicTitle_};
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            if (!platform::fs::FileExists(paths[i])) {
+                continue;
+            }
+            const auto number = ReadNumericText(Part(types, i));
+            const auto type = number ? RoundToByte(*number) : std::nullopt;
+            if (!type) {
+                throw platform::Failure("Type mismatch", kTypeMismatch);
+            }
+            const auto head =
+                ApicDataHead(GetGraphicExtension(paths[i]), *type, ToAnsi(Part(titles, i)));
+            const auto length = platform::fs::FileLength(paths[i]);
+            const auto size = head.size() + static_cast<std::uint64_t>(length);
+            if (size > Layout::kMaxSynchsafe) {
+                throw platform::Failure("Overflow", 6);
+            }
+            PlannedFrame picture;
+            picture.bytes = Layout::FrameHeaderBytes(id, static_cast<std::uint32_t>(size)) + head;
+            picture.picturePath = paths[i];
+            picture.pictureLength = length;
+            frames.push_back(std::move(picture));
+        }
+        break;
+    }
+    default:
+        frames.push_back(BuiltFrame(id, TextFrameData(value)));
+        break;
+    }
+    return frames;
+}
+
+void clsID3V230Writer::PlanFromProperties(ID3V230TagPlan& plan, const std::string& comment,
+                                          const std::string& lyric) const {
+    const auto& language = Value(TagField::Language);
+    const std::string code =
+        platform::text::CharCount(language) == 3 ? language : std::string("eng");
+    for (const auto& kind : kFrameTable) {
+        const auto& value = kind.field == TagField::Comment  ? comment
+                            : kind.field == TagField::Lyrics ? lyric
+                                                             : Value(kind.field);
+        for (auto& frame : FramesOf(kind.field, value, code)) {
+            plan.frames.push_back(std::move(frame));
+        }
+    }
+}
+
+void clsID3V230Writer::PlanOverStoredTag(ID3V230TagPlan& plan, platform::fs::File& file,
+                                         const std::string& comment,
+                                         const std::string& lyric) const {
+    // One slot per stored frame: the frame kept, its replacement, or nothing.
+    std::vector<std::vector<PlannedFrame>> slots;
+    for (const auto& frame : stored_.frames) {
+        slots.push_back({KeptFrame(frame)});
+    }
+    std::vector<PlannedFrame> added;
+    const auto& language = Value(TagField::Language);
+    const std::string code =
+        platform::text::CharCount(language) == 3 ? language : std::string("eng");
+    auto lastWithId = [&](std::string_view id) {
+        int found = -1;
+        for (std::size_t i = 0; i < stored_.frames.size(); ++i) {
+            if (stored_.frames[i].Id() == id) {
+                found = static_cast<int>(i);
+            }
+        }
+        return found;
+    };
+
+    for (const auto& kind : kFrameTable) {
+        const auto f = FieldIndex(kind.field);
+        if (!assigned_.test(f)) {
+            continue;
+        }
+        const auto& value = kind.field == TagField::Comment  ? comment
+                            : kind.field == TagField::Lyrics ? lyric
+                                                             : Value(kind.field);
+        if (value.empty() || (kind.field != TagField::Picture && value == stored_.values[f])) {
+            continue;
+        }
+        if (kind.field == TagField::Picture) {
+            for (auto& frame : FramesOf(kind.field, value, code)) {
+                added.push_back(std::move(frame));
+            }
+            continue;
+        }
+        if (kind.field == TagField::URL) {
+            // The links replace the old ones where the first stood.
+            int first = -1;
+            for (std::size_t i = 0; i < stored_.frames.size(); ++i) {
+                if (stored_.frames[i].Id() == kind.id) {
+                    first = first < 0 ? static_cast<int>(i) : first;
+                    slots[i].clear();
+                }
+            }
+            auto built = FramesOf(kind.field, value, code);
+            if (first < 0) {
+                std::move(built.begin(), built.end(), std::back_inserter(added));
+            } else {
+                slots[static_cast<std::size_t>(first)] = std::move(built);
+            }
+            continue;
+        }
+
+        int target = stored_.source[f];
+        if (kind.field == TagField::Lyrics) {
+            // English lyrics without a description (the key of the frame written) first.
+            for (std::size_t i = 0; i < stored_.frames.size(); ++i) {
+                if (stored_.frames[i].Id() == kind.id) {
+                    const auto fields =
+                        LanguageAndDescription(DataOf(file, stored_.frames[i], kLyricsHeadLength));
+                    if (fields && fields->first == "eng" && fields->second.empty()) {
+                        target = static_cast<int>(i);
+                    }
+                }
+            }
+        }
+        if (target < 0) {
+            target = lastWithId(kind.id);
+        }
+        std::vector<PlannedFrame> built;
+        if (kind.field == TagField::Comment && target >= 0) {
+            const auto fields = LanguageAndDescription(
+                DataOf(file, stored_.frames[static_cast<std::size_t>(target)]));
+            built.push_back(
+                BuiltFrame(kind.id, fields ? CommFrameData(fields->first, fields->second, value)
+                                           : CommFrameData(ToAnsi(code), "", value)));
+        } else if (kind.field == TagField::Track && target >= 0 &&
+                   value.find('/') == std::string::npos) {
+            // A new number keeps the old total.
+            const auto data = DataOf(file, stored_.frames[static_cast<std::size_t>(target)]);
+            const auto old = data.empty() ? std::string()
+                                          : DecodeFrameText(static_cast<std::uint8_t>(data[0]),
+                                                            std::string_view(data).substr(1));
+            const auto slash = old.find('/');
+            built = FramesOf(kind.field,
+                             slash == std::string::npos ? value : value + old.substr(slash), code);
+        } else {
+            built = FramesOf(kind.field, value, code);
+        }
+        if (built.empty()) {
+            continue;
+        }
+        if (target >= 0) {
+            slots[static_cast<std::size_t>(target)] = std::move(built);
+        } else {
+            added.push_back(std::move(built.front()));
+        }
+    }
+
+    for (auto& slot : slots) {
+        std::move(slot.begin(), slot.end(), std::back_inserter(plan.frames));
+    }
+    std::move(added.begin(), added.end(), std::back_inserter(plan.frames));
+}
+
+ID3V230TagPlan clsID3V230Writer::PlanID3V230Tag(platform::fs::File& file) {
+    const std::string comment = Comment();
+    const std::string lyric = lyrics();
+    if (!comment.empty()) {
+        const auto& language = Value(TagField::Language);
+        const std::string code =
+            platform::text::CharCount(language) == 3 ? language : std::string("eng");
+        values_[FieldIndex(TagField::Comment)] = code + std::string(1, '\0') + comment;
+    }
+    if (!lyric.empty()) {
+        values_[FieldIndex(TagField::Lyrics)] = std::string("eng") + std::string(1, '\0') + lyric;
+    }
+    ID3V230TagPlan plan;
+    if (stored_.Empty()) {
+        PlanFromProperties(plan, comment, lyric);
+        return plan;
+    }
+    std::string first(Layout::kHeaderLength, '\0');
+    file.Seek(0);
+    first.resize(file.Read(first.data(), first.size()));
+    if (first != stored_.tagHeader || file.Length() != stored_.fileLength) {
+        throw platform::Failure("The file changed since its tag was read",
+                                platform::failures::kPathFileAccess);
+    }
+    PlanOverStoredTag(plan, file, comment, lyric);
+    return plan;
 }
 
 void clsID3V230Writer::RemoveID3V230Tag(const std::string& strFileName) {
@@ -108,124 +351,20 @@ void clsID3V230Writer::WriteID3V230Tag(const std::string& strFileName) {
     if (!platform::fs::FileExists(strFileName)) {
         return;
     }
-    if (!comment_.empty()) {
-        const std::string code =
-            platform::text::CharCount(language_) == 3 ? language_ : std::string("eng");
-        comment_ = code + std::string(1, '\0') + comment_;
-    }
-    if (!lyrics_.empty()) {
-        lyrics_ = std::string("eng") + std::string(1, '\0') + lyrics_;
-    }
     try {
-        std::vector<PlannedFrame> frames;
-        auto text = [&](const char* id, const std::string& value) {
-            if (!value.empty()) {
-                const auto bytes = ToAnsi(value);
-                CheckSynchsafe(bytes.size() + 1);
-                frames.push_back({Layout::TextFrame(id, bytes), {}, 0});
-            }
-        };
-        text("TIT2", songTitle_);
-        text("TPE1", artist_);
-        text("TALB", album_);
-        text("TYER", year_);
-        text("TRCK", track_);
-        text("TCON", genre_);
-        text("COMM", comment_);
-        text("TCOM", composer_);
-        text("TOPE", originalArtist_);
-        text("TLAN", language_);
-        text("TIT3", subTitle_);
-        text("TCOP", copyright_);
-        text("TENC", encodedBy_);
-        if (!url_.empty()) {
-            for (const auto& url : SplitAtBar(url_)) {
-                const auto bytes = ToAnsi(url);
-                CheckSynchsafe(bytes.size() + 2);
-                frames.push_back({Layout::WxxxFrame(bytes), {}, 0});
-            }
-        }
-        if (!lyrics_.empty()) {
-            frames.push_back({Layout::TextFrame("USLT", ToAnsi(lyrics_)), {}, 0});
-        }
-        if (!syncLyrics_.empty()) {
-            const auto lines = ToAnsi(syncLyrics_);
-            const auto parsed = SyncLyricsEntries(lines);
-            if (parsed && GetSyncLyricsSize(lines) > 0) {
-                std::string entries;
-                for (const auto& entry : *parsed) {
-                    if (entry.milliseconds > std::numeric_limits<std::int32_t>::max()) {
-                        platform::MsgBox("Overflow");
-                        return;
-                    }
-                    entries += Layout::SyltEntry(entry.text,
-                                                 static_cast<std::uint32_t>(entry.milliseconds));
-                }
-                frames.push_back({Layout::SyltFrame(entries), {}, 0});
-            }
-        }
-        if (!graphic_.empty()) {
-            const bool several = graphic_.find('|') != std::string::npos;
-            const auto paths = several ? SplitAtBar(graphic_) : std::vector{graphic_};
-            const auto types = several ? SplitAtBar(graphicType_) : std::vector{graphicType_};
-            const auto titles = several ? SplitAtBar(graphicTitle_) : std::vector{graphicTitle_};
-            for (std::size_t i = 0; i < paths.size(); ++i) {
-                if (!platform::fs::FileExists(paths[i])) {
-                    continue;
-                }
-                const auto number = ReadNumericText(Part(types, i));
-                const auto type = number ? RoundToByte(*number) : std::nullopt;
-                if (!type) {
-                    throw platform::Failure("Type mismatch", kTypeMismatch);
-                }
-                const auto description = ToAnsi(Part(titles, i));
-                const auto length = platform::fs::FileLength(paths[i]);
-                const auto extension = GetGraphicExtension(paths[i]);
-                const auto size = Layout::ApicFrameSize(extension.size(), description.size(),
-                                                        static_cast<std::uint64_t>(length));
-                CheckSynchsafe(size);
-                frames.push_back({Layout::ApicFrameHead(extension, *type, description,
-                                                        static_cast<std::uint32_t>(length)),
-                                  paths[i], length});
-            }
-        }
-        for (const auto& raw : rawFrames_) {
-            if (raw.id.size() != 4 || raw.id == std::string(4, '\0') || raw.data.empty()) {
-                continue;
-            }
-            CheckSynchsafe(raw.data.size());
-            frames.push_back({Layout::FrameHeaderBytes(
-                                  raw.id, static_cast<std::uint32_t>(raw.data.size()), raw.flags) +
-                                  raw.data,
-                              {},
-                              0});
-        }
-
-        std::uint64_t tagSize = 0;
-        for (const auto& frame : frames) {
-            tagSize += frame.Size();
-        }
-        if (tagSize == 0) {
+        platform::fs::File source(strFileName, platform::fs::File::Mode::Read);
+        const auto plan = PlanID3V230Tag(source);
+        if (plan.Empty()) {
+            source.Close();
             RemoveID3V230Tag(strFileName);
             return;
         }
-        CheckSynchsafe(tagSize);
-
-        platform::fs::File source(strFileName, platform::fs::File::Mode::Read);
         const auto start = AudioStart(source);
         if (!start) {
             return;
         }
         FileRewrite rewrite(strFileName, ".mp3");
-        rewrite.Write(Layout::TagHeaderBytes(static_cast<std::uint32_t>(tagSize)));
-        for (const auto& frame : frames) {
-            rewrite.Write(frame.bytes);
-            if (!frame.picturePath.empty()) {
-                platform::fs::File picture(frame.picturePath, platform::fs::File::Mode::Read);
-                rewrite.CopyRange(picture, 0, frame.pictureLength);
-                picture.Close();
-            }
-        }
+        WriteTag(plan, rewrite, source);
         rewrite.CopyRange(source, *start, source.Length() - *start);
         source.Close();
         rewrite.Commit();

@@ -231,3 +231,51 @@ INSTANTIATE_TEST_SUITE_P(Names, ID3V111GetGenreTest,
                                            GetGenreCase{"Synthpop ", 255}));
 
 } // namespace
+
+namespace {
+
+TEST(ID3V111WriterStoredBlock, buildBlock_keepsWhatTheValuesDoNotChange) {
+    // title "Song" NUL-filled, artist "Band", year 1999, a 30-character comment running
+    // through bytes 125 and 126, genre 200 (no name).
+    auto old = Block({.title = "Song", .artist = "Band", .year = "1999", .genre = 200});
+    const std::string comment30 = "A comment of thirty characters";
+    old.replace(97, 30, comment30);
+    struct Case {
+        const char* name;
+        std::string title;
+        std::uint8_t track;
+        std::uint8_t genre;
+        std::string comment;
+        std::string expected;
+    };
+    auto with = [&](std::size_t at, const std::string& bytes) {
+        auto b = old;
+        b.replace(at, bytes.size(), bytes);
+        return b;
+    };
+    const std::vector<Case> cases = {
+        // The values as the reader gives them (and the form writes back): the block as it was.
+        {"unchanged", "Song", 's', 255, comment30.substr(0, 28), old},
+        {"a new title: blank-filled; the rest kept", "New", 's', 255, comment30.substr(0, 28),
+         with(3, "New" + std::string(27, ' '))},
+        {"a named genre replaces 200", "Song", 's', 17, comment30.substr(0, 28), with(127, "\x11")},
+        {"a new track: byte 125 no longer part of a comment", "Song", 3, 255,
+         comment30.substr(0, 28), with(125, std::string("\0\x03", 2))},
+        {"a new comment: byte 125 zero", "Song", 's', 255, "Other",
+         with(97, "Other" + std::string(23, ' ') + std::string(1, '\0'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsID3V111Writer writer;
+        writer.SetStoredBlock(old);
+        writer.SetSongTitle(c.title);
+        writer.SetArtist("Band");
+        writer.SetYear("1999");
+        writer.SetComment(c.comment);
+        writer.SetTrack(c.track);
+        writer.SetGenre(c.genre);
+        EXPECT_EQ(writer.BuildBlock(), c.expected);
+    }
+}
+
+} // namespace

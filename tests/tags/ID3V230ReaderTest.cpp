@@ -170,12 +170,37 @@ TEST_F(ID3V230ReaderTest, frameTexts_takenWholeByteByByte) {
 TEST_F(ID3V230ReaderTest, frameSizes_ruleMismatchZeroAndOverrun) {
     const std::string title300 = Text(std::string(299, 'a'));
     RunTable({
-        {"plain 300 in TIT2 reads as 172 and the next frame from the wrong place",
+        {"plain 300 in TIT2: the plain reading, after which a frame header follows",
          Tag(RawFrame("TIT2", Plain(300), title300) + SafeFrame("TPE1", Text("X"))), true,
          [](auto& r) {
-             EXPECT_EQ(r.SongTitle(), std::string(171, 'a'));
-             EXPECT_EQ(r.Artist(), "");
+             EXPECT_EQ(r.SongTitle(), std::string(299, 'a'));
+             EXPECT_EQ(r.Artist(), "X");
          }},
+        {"plain 300 in TIT2 at the end of the tag",
+         Tag(RawFrame("TIT2", Plain(300), title300)) + Audio(20), true,
+         [](auto& r) { EXPECT_EQ(r.SongTitle(), std::string(299, 'a')); }},
+        {"plain 300 followed by padding",
+         Tag(RawFrame("TIT2", Plain(300), title300) + std::string(40, '\0')), true,
+         [](auto& r) { EXPECT_EQ(r.SongTitle(), std::string(299, 'a')); }},
+        {"synchsafe 300, as older versions wrote it, reads as before",
+         Tag(SafeFrame("TIT2", title300) + SafeFrame("TPE1", Text("X"))), true,
+         [](auto& r) {
+             EXPECT_EQ(r.SongTitle(), std::string(299, 'a'));
+             EXPECT_EQ(r.Artist(), "X");
+         }},
+        {"both readings followed by a frame header: the synchsafe one",
+         Tag(RawFrame("TIT2", Plain(300),
+                      Text(std::string(171, 'a')) + "TPE1" + Synchsafe(118) + std::string(2, '\0') +
+                          Text(std::string(117, 'b'))) +
+             SafeFrame("TALB", Text("Al"))),
+         true,
+         [](auto& r) {
+             EXPECT_EQ(r.SongTitle(), std::string(171, 'a'));
+             EXPECT_EQ(r.Artist(), std::string(117, 'b'));
+         }},
+        {"neither reading followed by a frame: the synchsafe one, and the read ends",
+         Tag(RawFrame("TIT2", Plain(300), title300) + "zzzz" + std::string(20, 'z')), true,
+         [](auto& r) { EXPECT_EQ(r.SongTitle(), std::string(171, 'a')); }},
         {"frame of size 0 fails the read, earlier frames kept",
          Tag(SafeFrame("TIT2", Text("Song")) + RawFrame("TPE1", Synchsafe(0), "") +
              std::string(20, '\0')),
@@ -380,31 +405,76 @@ TEST_F(ID3V230ReaderTest, secondRead_clearsTextsButKeepsSyncLyricsAndCrc) {
     EXPECT_FALSE(reader.ExtendedHeader());
 }
 
-TEST_F(ID3V230ReaderTest, rawFrames_keptInOrderAsStored) {
+TEST_F(ID3V230ReaderTest, storedTag_everyFrameInOrderAsStored) {
     const auto apic = PlainFrame("APIC", ApicData("image/png", "C", "P"), 0x80);
-    const auto file = Tag(SafeFrame("TIT2", Text("Song")) + apic +
-                          RawFrame("TPE2", Plain(3), Text("Ba"), 0x40, 0) +
-                          PlainFrame("PRIV", std::string("own\0\x01\x02", 6)) +
-                          SafeFrame("TPE1", Text("Artist")) + std::string(16, '\0')) +
-                      Audio(40);
+    const auto frames = std::vector<std::string>{
+        SafeFrame("TIT2", Text("Song")), apic, RawFrame("TPE2", Plain(3), Text("Ba"), 0x40, 0),
+        PlainFrame("PRIV", std::string("own\0\x01\x02", 6)), SafeFrame("TPE1", Text("Artist"))};
+    std::string body;
+    for (const auto& f : frames) {
+        body += f;
+    }
+    const auto file = Tag(body + std::string(16, '\0')) + Audio(40);
     const auto r = Read(file);
     EXPECT_TRUE(r.TagPresent());
     EXPECT_EQ(r.SongTitle(), "Song");
     EXPECT_EQ(r.Artist(), ""); // decoding ended at TPE2
-    const tags::ID3V230RawFrames expected = {
-        {"TIT2", {0, 0}, Text("Song")},
-        {"APIC", {0, 0x80}, ApicData("image/png", "C", "P")}, // kept, though compressed
-        {"TPE2", {0x40, 0}, Text("Ba")},
-        {"PRIV", {0, 0}, std::string("own\0\x01\x02", 6)},
-        {"TPE1", {0, 0}, Text("Artist")},
-    };
-    EXPECT_EQ(r.RawFrames(), expected);
+    const auto stored = r.StoredTag();
+    EXPECT_EQ(stored.tagHeader, file.substr(0, 10));
+    EXPECT_EQ(stored.fileLength, static_cast<std::int64_t>(file.size()));
+    ASSERT_EQ(stored.frames.size(), frames.size());
+    std::int64_t at = 10;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        // Header bytes as stored (the compressed picture and the TPE2 flags included), and
+        // where the data lie.
+        EXPECT_EQ(stored.frames[i].header, frames[i].substr(0, 10)) << i;
+        EXPECT_EQ(stored.frames[i].dataOffset, at + 10) << i;
+        EXPECT_EQ(stored.frames[i].dataLength, static_cast<std::int64_t>(frames[i].size() - 10));
+        at += static_cast<std::int64_t>(frames[i].size());
+    }
+    EXPECT_EQ(stored.source[tags::FieldIndex(tags::TagField::SongTitle)], 0);
+    EXPECT_EQ(stored.source[tags::FieldIndex(tags::TagField::Artist)], -1);
+    EXPECT_EQ(stored.values[tags::FieldIndex(tags::TagField::SongTitle)], "Song");
+    EXPECT_EQ(stored.values[tags::FieldIndex(tags::TagField::Track)], "0");
 
     // A frame running past the tag's end is read but not kept.
     const auto overrun =
         Read(Header(12) + SafeFrame("TIT2", Text("Song title")) + SafeFrame("TPE1", Text("X")));
     EXPECT_EQ(overrun.SongTitle(), "Song title");
-    EXPECT_TRUE(overrun.RawFrames().empty());
+    EXPECT_TRUE(overrun.StoredTag().frames.empty());
+}
+
+TEST_F(ID3V230ReaderTest, utf16Frames_decodedByTheirMark) {
+    auto utf16 = [](std::string_view le) { return "\xFF\xFE" + std::string(le); };
+    const std::string nul2(2, '\0');
+    RunTable({
+        {"title with terminator",
+         Tag(SafeFrame("TIT2", "\x01" + utf16(std::string("C\0a\0f\0\xE9\0", 8)) + nul2)), true,
+         [](auto& r) { EXPECT_EQ(r.SongTitle(), "Caf\xC3\xA9"); }},
+        {"big-endian title", Tag(SafeFrame("TPE1", "\x01\xFE\xFF" + std::string("\0A\0B", 4))),
+         true, [](auto& r) { EXPECT_EQ(r.Artist(), "AB"); }},
+        {"comment: language, described, text",
+         Tag(PlainFrame("COMM", "\x01"
+                                "eng" +
+                                    utf16(std::string("d\0", 2)) + nul2 +
+                                    utf16(std::string("\xAC\x20", 2)) + nul2)),
+         true, [](auto& r) { EXPECT_EQ(r.Comment(), "\xE2\x82\xAC"); }},
+        {"lyrics",
+         Tag(PlainFrame("USLT", "\x01"
+                                "eng" +
+                                    utf16("") + nul2 + utf16(std::string("L\0a\0\r\0\n\0", 8)))),
+         true, [](auto& r) { EXPECT_EQ(r.lyrics(), "La\r\n"); }},
+        {"track",
+         Tag(SafeFrame("TRCK", "\x01" + utf16(std::string("3\0/\0"
+                                                          "1\0"
+                                                          "2\0",
+                                                          8)))),
+         true,
+         [](auto& r) {
+             EXPECT_EQ(r.Track(), 3);
+             EXPECT_EQ(r.Tracks(), 12);
+         }},
+    });
 }
 
 } // namespace

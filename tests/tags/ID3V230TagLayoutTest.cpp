@@ -1,5 +1,6 @@
 #include "ID3V230Fixtures.h"
 
+#include "tags/ID3V230FrameContent.h"
 #include "tags/ID3V230TagLayout.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,6 @@ using tags::FrameSizeRule;
 using Layout = tags::ID3V230TagLayout;
 
 namespace {
-
-std::string Str(const std::array<std::uint8_t, 4>& b) {
-    return id3fixtures::Bytes4(b[0], b[1], b[2], b[3]);
-}
 
 std::array<std::uint8_t, 4> Arr(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
                                 std::uint8_t b3) {
@@ -32,9 +29,10 @@ std::string Hex(std::string_view s) {
     return out;
 }
 
-TEST(ID3V230TagLayout, workedExample_songAndLa_is42BytesAsListed) {
-    const std::string tag =
-        Layout::TagHeaderBytes(32) + Layout::TextFrame("TIT2", "Song") + Layout::UsltFrame("La");
+TEST(ID3V230TagLayout, songAndLa_tagIs42BytesAsListed) {
+    const std::string tag = Layout::TagHeaderBytes(32) + Layout::FrameHeaderBytes("TIT2", 5) +
+                            tags::TextFrameData("Song") + Layout::FrameHeaderBytes("USLT", 7) +
+                            tags::UsltFrameData("La");
     EXPECT_EQ(tag.size(), 42u);
     EXPECT_EQ(Hex(tag), "49 44 33 03 00 00 00 00 00 20 "                       // header, size 32
                         "54 49 54 32 00 00 00 05 00 00 00 53 6F 6E 67 "        // TIT2 size 5, Song
@@ -95,44 +93,11 @@ TEST(ID3V230TagLayout, synchsafe_decodesBytesWholeAndDropsHighBitsOnEncode) {
     EXPECT_EQ(Layout::EncodeSynchsafe(0x10000000u + 5), Arr(0, 0, 0, 5));
 }
 
-TEST(ID3V230TagLayout, frameSize_300_isStoredByTheRuleOfItsId) {
-    EXPECT_EQ(Str(Layout::EncodeFrameSize("TIT2", 300)), Str(Arr(0, 0, 2, 0x2C)));
-    EXPECT_EQ(Str(Layout::EncodeFrameSize("USLT", 300)), Str(Arr(0, 0, 1, 0x2C)));
-    EXPECT_EQ(Layout::DecodeFrameSize("TIT2", Arr(0, 0, 2, 0x2C)), 300u);
-    EXPECT_EQ(Layout::DecodeFrameSize("USLT", Arr(0, 0, 1, 0x2C)), 300u);
-}
-
-TEST(ID3V230TagLayout, sizesFrom128_differBetweenTextFrameAndLyrics) {
-    // 127 text bytes + encoding byte = 128, synchsafe.
-    const auto title = Layout::TextFrame("TIT2", std::string(127, 'a'));
-    EXPECT_EQ(Hex(title.substr(4, 4)), "00 00 01 00");
-    EXPECT_EQ(title.size(), 138u);
-    // encoding + "eng" + NUL + 123 bytes = 128, plain.
-    const auto lyrics = Layout::UsltFrame(std::string(123, 'a'));
-    EXPECT_EQ(Hex(lyrics.substr(4, 4)), "00 00 00 80");
-    EXPECT_EQ(lyrics.size(), 138u);
-}
-
-TEST(ID3V230TagLayout, frameContents_matchTheLayoutByteForByte) {
-    // COMM: encoding, language, empty description, text; size n + 5.
-    EXPECT_EQ(Layout::CommFrame("deu", "Nice"),
-              id3fixtures::SafeFrame("COMM", std::string("\0deu\0Nice", 9)));
-    // WXXX: encoding, empty description, URL; size n + 2.
-    EXPECT_EQ(Layout::WxxxFrame("http://x"),
-              id3fixtures::SafeFrame("WXXX", std::string("\0\0http://x", 10)));
-    // SYLT: encoding, eng, ms stamps, lyrics, empty descriptor, entries; size 7 + entries.
-    const auto entry = Layout::SyltEntry("Hi", 90'000);
-    EXPECT_EQ(Hex(entry), "48 69 00 00 01 5F 90 0A");
-    EXPECT_EQ(Layout::SyltFrame(entry),
-              id3fixtures::PlainFrame("SYLT", std::string("\0eng\x02\x01\0", 7) + entry));
-    // APIC: encoding, image/jpg, NUL, type, description, NUL, then the picture bytes.
-    const auto apic = Layout::ApicFrameHead("jpg", 3, "Cover", 4);
-    EXPECT_EQ(apic, id3fixtures::RawFrame("APIC", id3fixtures::Plain(10 + 3 + 5 + 4),
-                                          std::string("\0image/jpg\0\x03"
-                                                      "Cover\0",
-                                                      18)));
-    EXPECT_EQ(Layout::ApicFrameSize(3, 5, 4), 22u);
-    EXPECT_EQ(Layout::ApicFrameSize(0, 0, 0), 10u);
+TEST(ID3V230TagLayout, frameHeader_sizeWrittenPlainForEveryId) {
+    // Every frame is written with the plain size of ID3v2.3, text frames included.
+    EXPECT_EQ(Hex(Layout::FrameHeaderBytes("TIT2", 300)), "54 49 54 32 00 00 01 2C 00 00");
+    EXPECT_EQ(Hex(Layout::FrameHeaderBytes("USLT", 128, {0x40, 0x80})),
+              "55 53 4C 54 00 00 00 80 40 80");
 }
 
 struct ExtentCase {

@@ -5,6 +5,7 @@
 #include "tags/clsID3V230Reader.h"
 #include "tags/clsID3V230Writer.h"
 
+#include <functional>
 #include <unistd.h>
 
 using namespace id3fixtures;
@@ -15,7 +16,7 @@ using testsupport::WriteBytes;
 
 namespace {
 
-// The frames of a tag as (id, size field, data), split by the layout's size rule.
+// The frames of a written tag as (id, size field, data); every size is plain.
 struct Frame {
     std::string id;
     std::string sizeBytes;
@@ -31,7 +32,7 @@ std::vector<Frame> FramesOf(const std::string& file) {
         const std::array<std::uint8_t, 4> b = {
             static_cast<std::uint8_t>(f.sizeBytes[0]), static_cast<std::uint8_t>(f.sizeBytes[1]),
             static_cast<std::uint8_t>(f.sizeBytes[2]), static_cast<std::uint8_t>(f.sizeBytes[3])};
-        const auto size = tags::ID3V230TagLayout::DecodeFrameSize(f.id, b);
+        const auto size = tags::ID3V230TagLayout::DecodePlain(b);
         f.data = file.substr(at + 10, size);
         frames.push_back(f);
         at += 10 + size;
@@ -61,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(ID3V230WriterTest, workedExample_replacesA500ByteTag) {
+TEST_F(ID3V230WriterTest, songAndLa_replacesA500ByteTag) {
     const std::string audio = Audio(3000);
     // Old tag: 10-byte header and 490 bytes of frames and padding.
     const auto old = Tag(SafeFrame("TIT2", Text("Old")) + std::string(476, '\0'));
@@ -113,13 +114,14 @@ TEST_F(ID3V230WriterTest, comment_languageCodeFromLanguageWhenThreeCharacters) {
     }
 }
 
-TEST_F(ID3V230WriterTest, sizes_textFrameSynchsafeLyricsPlain) {
+TEST_F(ID3V230WriterTest, sizes_everyFramePlain) {
     clsID3V230Writer writer;
     writer.SetSongTitle(std::string(127, 't'));
     writer.SetLyrics(std::string(123, 'l'));
     const auto frames = FramesOf(Write(writer, Audio(10)));
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0].sizeBytes, Bytes4(0, 0, 1, 0));
+    // 128 in a text frame as ID3v2.3 gives it (not the synchsafe 00 00 01 00 of older tags).
+    EXPECT_EQ(frames[0].sizeBytes, Bytes4(0, 0, 0, 0x80));
     EXPECT_EQ(frames[1].sizeBytes, Bytes4(0, 0, 0, 0x80));
     EXPECT_EQ(frames[1].data, Text(std::string("eng\0", 4) + std::string(123, 'l')));
 }
@@ -360,50 +362,89 @@ TEST_F(ID3V230WriterTest, drivePath_copyLiesBesideTheFile) {
               1);
 }
 
-TEST_F(ID3V230WriterTest, rawFrames_followBuiltFramesUnchanged) {
-    // An old tag as another program wrote it: a text frame the form passes on, one it does
-    // not, a frame of an unknown id with flags, a compressed picture and a comment with a
-    // description.
+TEST_F(ID3V230WriterTest, storedTag_keepsUnchangedFramesInPlaceAndChangesOnlyWhatDiffers) {
+    // An old tag as another program wrote it: a title with a plain size, a composer, a TXXX
+    // with flags, a compressed picture, a described comment, an old lyric, a PRIV, padding.
+    const auto title = RawFrame("TIT2", Plain(5), Text("Old "));
+    const auto composer = SafeFrame("TCOM", Text("Composer"));
+    const auto txxx = RawFrame("TXXX", Plain(4), Text(std::string("a\0b", 3)), 0x40, 0);
     const auto apic = PlainFrame("APIC", ApicData("image/png", "C", "P"), 0x80);
+    const auto comm = SafeFrame("COMM", Text(std::string("deudesc\0text", 12)));
+    const auto uslt = PlainFrame("USLT", Text(std::string("eng\0old lyric", 13)));
+    const auto priv = PlainFrame("PRIV", std::string("own\0\x01\x02", 6));
     const auto before =
-        Tag(SafeFrame("TIT2", Text("Old")) + SafeFrame("TCOM", Text("Composer")) +
-            RawFrame("TXXX", Plain(4), Text(std::string("a\0b", 3)), 0x40, 0) + apic +
-            SafeFrame("COMM", Text(std::string("engdesc\0text", 12))) + std::string(30, '\0')) +
+        Tag(title + composer + txxx + apic + comm + uslt + priv + std::string(30, '\0')) +
         Audio(64);
-    WriteBytes(song(), before);
+    struct Case {
+        const char* name;
+        std::function<void(clsID3V230Writer&)> set;
+        std::string frames;
+    };
+    const std::vector<Case> cases = {
+        {"values as read change nothing",
+         [](auto& w) {
+             w.SetSongTitle("Old ");
+             w.SetComment("text");
+             w.SetLyrics("old lyric");
+             w.SetTrack("0");
+             w.SetYear("");
+         },
+         title + composer + txxx + apic + comm + uslt + priv},
+        {"a trimmed title replaces its frame in place", [](auto& w) { w.SetSongTitle("Old"); },
+         PlainFrame("TIT2", Text("Old")) + composer + txxx + apic + comm + uslt + priv},
+        {"a new comment keeps language and description", [](auto& w) { w.SetComment("new"); },
+         title + composer + txxx + apic +
+             PlainFrame("COMM", Text(std::string("deudesc\0new", 11))) + uslt + priv},
+        {"a new lyric replaces the old one in place", [](auto& w) { w.SetLyrics("La"); },
+         title + composer + txxx + apic + comm +
+             PlainFrame("USLT", Text(std::string("eng\0La", 6))) + priv},
+        {"a value the tag had no frame for is added after the old frames",
+         [](auto& w) { w.SetYear("1999"); },
+         title + composer + txxx + apic + comm + uslt + priv + PlainFrame("TYER", Text("1999"))},
+        {"an empty value removes nothing", [](auto& w) { w.SetSongTitle(""); },
+         title + composer + txxx + apic + comm + uslt + priv},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(song(), before);
+        clsID3V230Reader reader;
+        reader.ReadID3V230Tag(song().string());
+        ASSERT_TRUE(reader.TagPresent());
+        clsID3V230Writer writer;
+        writer.SetStoredTag(reader.StoredTag());
+        c.set(writer);
+        writer.WriteID3V230Tag(song().string());
+        EXPECT_EQ(ReadBytes(song()), Tag(c.frames) + Audio(64));
+        ExpectNoCopies();
+    }
+}
+
+TEST_F(ID3V230WriterTest, storedTag_trackKeepsTotalLyricsReplaceEnglishOne) {
+    const auto deu = PlainFrame("USLT", Text(std::string("deu\0Lied", 8)));
+    const auto eng = PlainFrame("USLT", Text(std::string("eng\0Song", 8)));
+    WriteBytes(song(), Tag(SafeFrame("TRCK", Text("3/12")) + eng + deu) + Audio(10));
     clsID3V230Reader reader;
     reader.ReadID3V230Tag(song().string());
-    ASSERT_TRUE(reader.TagPresent());
-    ASSERT_EQ(reader.RawFrames().size(), 5u);
-
-    tags::ID3V230RawFrames keep;
-    for (const auto& f : reader.RawFrames()) {
-        if (f.id != "TIT2") {
-            keep.push_back(f);
-        }
-    }
-    // Frames that cannot stand in a tag are left out.
-    keep.push_back({"\0\0\0\0", {0, 0}, "x"});
-    keep.push_back({"EMPT", {0, 0}, ""});
-    keep.push_back({"LONGID", {0, 0}, "x"});
     clsID3V230Writer writer;
-    writer.SetSongTitle("New");
-    writer.SetLyrics("La");
-    writer.SetRawFrames(keep);
+    writer.SetStoredTag(reader.StoredTag());
+    writer.SetTrack("4");
+    writer.SetLyrics("New");
     writer.WriteID3V230Tag(song().string());
+    EXPECT_EQ(ReadBytes(song()), Tag(PlainFrame("TRCK", Text("4/12")) +
+                                     PlainFrame("USLT", Text(std::string("eng\0New", 7))) + deu) +
+                                     Audio(10));
+}
 
-    const auto after = ReadBytes(song());
-    EXPECT_EQ(after, Tag(SafeFrame("TIT2", Text("New")) +
-                         PlainFrame("USLT", Text(std::string("eng\0La", 6))) +
-                         SafeFrame("TCOM", Text("Composer")) +
-                         RawFrame("TXXX", Plain(4), Text(std::string("a\0b", 3)), 0x40, 0) + apic +
-                         SafeFrame("COMM", Text(std::string("engdesc\0text", 12)))) +
-                         Audio(64));
-    // Only raw frames: still a tag.
-    clsID3V230Writer rawOnly;
-    rawOnly.SetRawFrames({{"TCOM", {0, 0}, Text("C")}});
-    rawOnly.WriteID3V230Tag(song().string());
-    EXPECT_EQ(ReadBytes(song()), Tag(SafeFrame("TCOM", Text("C"))) + Audio(64));
+TEST_F(ID3V230WriterTest, storedTag_ofAnotherFile_writesNothing) {
+    WriteBytes(temp / "other.mp3", Tag(SafeFrame("TIT2", Text("Other"))) + Audio(10));
+    clsID3V230Reader reader;
+    reader.ReadID3V230Tag((temp / "other.mp3").string());
+    const auto before = Tag(SafeFrame("TIT2", Text("Song title"))) + Audio(30);
+    clsID3V230Writer writer;
+    writer.SetStoredTag(reader.StoredTag());
+    writer.SetLyrics("La");
+    EXPECT_EQ(Write(writer, before), before);
+    ExpectNoCopies();
 }
 
 TEST_F(ID3V230WriterTest, getGraphicType_names) {

@@ -1,8 +1,13 @@
 // Tags written by clsID3V230Writer, read back by an independent reader: python3-mutagen.
 #include "ID3V230Fixtures.h"
+#include "TagFormFixtures.h"
 #include "support/FormsTest.h"
 
+#include "platform/forms/Form.h"
 #include "tags/clsID3V230Writer.h"
+#include "tags/frmTagger.h"
+
+#include <map>
 
 #include <fcntl.h>
 #include <optional>
@@ -103,7 +108,77 @@ std::string Hex(std::string_view s) {
     return out;
 }
 
+// Prints "HashKey=<hex of the frame's repr>" for every frame, and "LYRIC=<hex>" for the text
+// of each unsynchronised lyrics frame.
+constexpr const char* kAllFramesScript = R"(
+import sys
+from mutagen.id3 import ID3
+tag = ID3(sys.argv[1], translate=False, load_v1=False)
+for key in sorted(tag.keys()):
+    frame = tag[key]
+    print(key + "=" + repr(frame).encode("utf-8").hex())
+    if frame.FrameID == "USLT":
+        print("LYRIC=" + frame.text.encode("utf-8").hex())
+)";
+
+std::map<std::string, std::string> Lines(const std::string& output) {
+    std::map<std::string, std::string> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        auto end = output.find('\n', start);
+        end = end == std::string::npos ? output.size() : end;
+        const auto line = output.substr(start, end - start);
+        const auto eq = line.find('=');
+        lines[line.substr(0, eq)] = eq == std::string::npos ? "" : line.substr(eq + 1);
+        start = end + 1;
+    }
+    return lines;
+}
+
 using MutagenReadBackTest = testsupport::FormsTest;
+
+TEST_F(MutagenReadBackTest, tagFormOverStoredTags_everyOldFrameAndTheLyricReadBack) {
+    const auto python = PythonWithMutagen();
+    if (!python) {
+        GTEST_SKIP() << "python3 with mutagen is not installed";
+    }
+    const auto script = temp / "all_frames.py";
+    WriteBytes(script, kAllFramesScript);
+    MapDrive("e:", temp / "ipod");
+    std::filesystem::create_directories(temp / "ipod" / "Music");
+    const auto song = temp / "ipod" / "Music" / "song.mp3";
+    for (const auto& c : tagformfixtures::StoredTagCases()) {
+        if (!c.validV23) {
+            continue; // other readers misread older versions' size fields, before and after
+        }
+        SCOPED_TRACE(c.name);
+        WriteBytes(song, tagformfixtures::OldFile(c, Audio(3000)));
+        const auto old = RunProgram({*python, script.string(), song.string()});
+        ASSERT_EQ(old.exitCode, 0);
+        auto& form = tags::TaggerWindow();
+        form.syncLyrics.SetText(tagformfixtures::kLyric);
+        form.Show();
+        form.loadit.SetText("e:\\Music\\song.mp3");
+        const auto written = RunProgram({*python, script.string(), song.string()});
+        ASSERT_EQ(written.exitCode, 0);
+        const auto before = Lines(old.output);
+        const auto after = Lines(written.output);
+        for (const auto& [key, value] : before) {
+            if (key.rfind("USLT", 0) == 0 || key == "LYRIC") {
+                continue;
+            }
+            ASSERT_EQ(after.count(key), 1u) << key;
+            // A trimmed title is the one value the form changes.
+            if (c.other.empty()) {
+                EXPECT_EQ(after.at(key), value) << key;
+            }
+        }
+        ASSERT_EQ(after.count("LYRIC"), 1u);
+        EXPECT_EQ(after.at("LYRIC"), Hex(tagformfixtures::kLyric));
+        EXPECT_EQ(after.size(), before.size() + (c.oldLyric < 0 ? 2u : 0u));
+    }
+    platform::FormInstance<tags::frmTagger>::Reset();
+}
 
 TEST_F(MutagenReadBackTest, writtenTag_lyricsWithEngAndTextFramesReadBack) {
     const auto python = PythonWithMutagen();

@@ -1,0 +1,227 @@
+// One hand-over to the tag form, as the MP3 batch makes it per song: a 3 KB lyric into an MP3
+// of 5 MiB and of 50 MiB that carries an ID3v2.3 tag (text frames, a 300-byte comment, a
+// picture, too little padding for the lyric) and an ID3v1.1 block. Prints its time as a ratio
+// to a synced plain copy of the same file made in the same run (goal: at most 1.15), next to
+// the two copies the tag writers make when called one after the other, and the peak memory of
+// the process (goal: under 12 MiB whatever the file's size). --smoke runs the 5 MiB case only.
+#include "platform/forms/Form.h"
+#include "tags/FileRewrite.h"
+#include "tags/clsID3V111Writer.h"
+#include "tags/clsID3V230Writer.h"
+#include "tags/frmTagger.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t kMiB = 1024 * 1024;
+constexpr double kPeakGoalMiB = 12.0;
+constexpr double kRatioGoal = 1.15;
+constexpr int kRepeats = 7;
+
+double PeakMiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
+}
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const auto n = ::write(fd, data, size);
+        if (n <= 0) {
+            std::perror("write");
+            std::exit(2);
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+std::string Be32(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+std::string Frame(const char* id, const std::string& data) {
+    return std::string(id) + Be32(static_cast<std::uint32_t>(data.size())) + std::string(2, '\0') +
+           data;
+}
+
+std::string Synchsafe(std::uint32_t v) {
+    return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
+            static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
+}
+
+// The tag another editor would leave: title, artist, album, year, track, genre, a comment of
+// 300 bytes, a 64 KiB picture and 512 bytes of padding.
+std::string OldTag() {
+    const std::string nul(1, '\0');
+    std::string frames =
+        Frame("TIT2", nul + "Song") + Frame("TPE1", nul + "Artist") + Frame("TALB", nul + "Album") +
+        Frame("TYER", nul + "1999") + Frame("TRCK", nul + "3/12") + Frame("TCON", nul + "(17)") +
+        Frame("COMM", nul + "eng" + nul + std::string(295, 'c')) +
+        Frame("APIC", nul + "image/jpeg" + nul + "\x03" + nul + std::string(64 * 1024, 'P'));
+    frames += std::string(512, '\0');
+    return "ID3\x03" + std::string(2, '\0') + Synchsafe(static_cast<std::uint32_t>(frames.size())) +
+           frames;
+}
+
+void MakeSong(const std::filesystem::path& path, std::int64_t totalBytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        std::perror("open");
+        std::exit(2);
+    }
+    const auto tag = OldTag();
+    WriteAll(fd, tag.data(), tag.size());
+    std::vector<char> block(static_cast<std::size_t>(2 * kMiB));
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<char>((i * 131 + 7) & 0xFF);
+    }
+    auto left = totalBytes - static_cast<std::int64_t>(tag.size()) - 128;
+    while (left > 0) {
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, 2 * kMiB));
+        WriteAll(fd, block.data(), n);
+        left -= static_cast<std::int64_t>(n);
+    }
+    tags::clsID3V111Writer v1;
+    v1.SetSongTitle("Song");
+    v1.SetArtist("Artist");
+    v1.SetTrack(3);
+    v1.SetGenre(17);
+    const auto v1Block = v1.BuildBlock();
+    WriteAll(fd, v1Block.data(), v1Block.size());
+    ::close(fd);
+}
+
+// A plain copy in blocks of the rewrite's size, synced like the rewrite's copy.
+void PlainCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const int in = ::open(from.c_str(), O_RDONLY);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) {
+        std::perror("open");
+        std::exit(2);
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(tags::kRewriteBlockSize));
+    for (;;) {
+        const auto n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0) {
+            std::perror("read");
+            std::exit(2);
+        }
+        if (n == 0) {
+            break;
+        }
+        WriteAll(out, buffer.data(), static_cast<std::size_t>(n));
+    }
+    ::fsync(out);
+    ::close(out);
+    ::close(in);
+}
+
+std::string Lyric(int variant) {
+    std::string lyric;
+    for (int i = 1; lyric.size() < 3000; ++i) {
+        lyric +=
+            "Line " + std::to_string(i) + " of song " + std::to_string(variant) + ", la la la\r\n";
+    }
+    return lyric;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <typename F> double TimeMs(F&& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    std::string pattern = (std::filesystem::temp_directory_path() / "bench-form-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 2;
+    }
+    const std::filesystem::path folder(pattern);
+    std::vector<std::int64_t> sizes = {5 * kMiB};
+    if (!smoke) {
+        sizes.push_back(50 * kMiB);
+    }
+
+    std::printf("%-8s %10s %14s %7s %16s %7s\n", "file", "copy ms", "hand-over ms", "ratio",
+                "two copies ms", "ratio");
+    bool ok = true;
+    for (const auto size : sizes) {
+        const auto song = folder / "song.mp3";
+        MakeSong(song, size);
+        auto& form = tags::TaggerWindow();
+        // The three runs take turns, so that a change in the machine's load meets them alike.
+        std::vector<double> copy;
+        std::vector<double> handOver;
+        std::vector<double> twoCopies;
+        for (int i = 0; i < kRepeats; ++i) {
+            copy.push_back(TimeMs([&] { PlainCopy(song, folder / "copy.mp3"); }));
+            handOver.push_back(TimeMs([&] {
+                form.syncLyrics.SetText(Lyric(i));
+                form.loadit.SetText(song.string());
+            }));
+            if (!form.LyricNotStoredReason().empty()) {
+                break;
+            }
+            // The tag writers one after the other, each copying the whole file, on a copy.
+            twoCopies.push_back(TimeMs([&] {
+                tags::clsID3V230Writer writer;
+                writer.SetSongTitle("Song");
+                writer.SetLyrics(Lyric(i));
+                writer.WriteID3V230Tag((folder / "copy.mp3").string());
+                tags::clsID3V111Writer v1;
+                v1.SetSongTitle("Song");
+                v1.SetGenre(17);
+                v1.WriteID3V111Tag((folder / "copy.mp3").string());
+            }));
+        }
+        std::filesystem::remove(folder / "copy.mp3");
+        if (!form.LyricNotStoredReason().empty() ||
+            std::filesystem::file_size(song) < static_cast<std::uintmax_t>(size)) {
+            std::fprintf(stderr, "the hand-over stored no lyric or lost bytes\n");
+            ok = false;
+        }
+        const double copyMs = Median(copy);
+        const double handOverMs = Median(handOver);
+        const double twoCopiesMs = twoCopies.empty() ? 0 : Median(twoCopies);
+        std::printf("%4lld MiB %10.1f %14.1f %7.2f %16.1f %7.2f\n",
+                    static_cast<long long>(size / kMiB), copyMs, handOverMs, handOverMs / copyMs,
+                    twoCopiesMs, twoCopiesMs / copyMs);
+        if (handOverMs / copyMs > kRatioGoal) {
+            std::printf("hand-over above %.2f times the copy\n", kRatioGoal);
+        }
+        std::filesystem::remove(song);
+    }
+    platform::FormInstance<tags::frmTagger>::Reset();
+    const double peak = PeakMiB();
+    std::printf("peak memory %.1f MiB (goal under %.0f MiB)\n", peak, kPeakGoalMiB);
+    if (peak >= kPeakGoalMiB) {
+        std::printf("peak memory over the goal\n");
+        ok = false;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,236 @@
+// The tag form driven as the main window drives it: the lyric into syncLyrics, Show, the full
+// path into loadit; then the file, the boxes and the message boxes are looked at.
+#include "TagFormFixtures.h"
+#include "support/FormsTest.h"
+
+#include "platform/App.h"
+#include "platform/forms/Form.h"
+#include "tags/ID3V230TagLayout.h"
+#include "tags/frmTagger.h"
+
+#include <sys/stat.h>
+
+using namespace tagformfixtures;
+using tags::frmTagger;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+namespace {
+
+class frmTaggerTest : public testsupport::FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        MapDrive("e:", temp / "ipod");
+        std::filesystem::create_directories(music());
+    }
+    void TearDown() override {
+        platform::FormInstance<frmTagger>::Reset();
+        FormsTest::TearDown();
+    }
+    std::filesystem::path music() const { return temp / "ipod" / "iPod_Control" / "Music" / "F01"; }
+
+    // What the main window does for one song.
+    frmTagger& HandOver(const std::string& lyric, const std::string& path) {
+        auto& form = tags::TaggerWindow();
+        form.syncLyrics.SetText(lyric);
+        form.Show();
+        form.loadit.SetText(path);
+        return form;
+    }
+
+    std::vector<platform::TextBox*> AllBoxes(frmTagger& f) {
+        return {&f.artist1,   &f.title1,    &f.album1,     &f.track1,   &f.year1,
+                &f.comment1,  &f.genre1,    &f.artist2,    &f.title2,   &f.album2,
+                &f.track2,    &f.year2,     &f.comment2,   &f.genre2,   &f.originalartist2,
+                &f.subtitle2, &f.composer2, &f.copyright2, &f.encoded2, &f.language2,
+                &f.txtArtist, &f.txtLyrics};
+    }
+    void ExpectBoxesEmpty(frmTagger& f) {
+        for (auto* box : AllBoxes(f)) {
+            EXPECT_EQ(box->Text(), "") << box->Name();
+        }
+    }
+    void ExpectNoCopies() {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(temp / "ipod")) {
+            const auto name = entry.path().filename().string();
+            EXPECT_TRUE(name.find(".mp3.") == std::string::npos) << name;
+        }
+    }
+};
+
+// Compares the tag at the start of file frame by frame with the expected frames.
+void ExpectTagFrames(const std::string& file, const std::vector<std::string>& expected) {
+    std::string body;
+    for (const auto& f : expected) {
+        body += f;
+    }
+    ASSERT_GE(file.size(), 10u);
+    EXPECT_EQ(file.substr(0, 10), Header(static_cast<std::uint32_t>(body.size())));
+    std::size_t at = 10;
+    for (const auto& frame : expected) {
+        SCOPED_TRACE(frame.substr(0, 4));
+        EXPECT_EQ(file.substr(at, frame.size()), frame);
+        at += frame.size();
+    }
+}
+
+TEST_F(frmTaggerTest, storedTags_everyFrameKeptTheLyricInPlaceOrAdded) {
+    const auto audio = Audio(5000);
+    for (const auto& c : StoredTagCases()) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(music() / "SONG.mp3", OldFile(c, audio));
+        auto& form = HandOver(kLyric, "e:\\iPod_Control\\Music\\F01\\SONG.mp3");
+        const auto after = ReadBytes(music() / "SONG.mp3");
+        const auto expected = ExpectedFrames(c);
+        ExpectTagFrames(after, expected);
+        std::string tag = Header(0);
+        for (const auto& f : expected) {
+            tag += f;
+        }
+        // The audio and the ID3v1.1 block byte for byte.
+        EXPECT_TRUE(after.substr(tag.size()) == audio + c.v1);
+        EXPECT_EQ(after.size(), tag.size() + audio.size() + c.v1.size());
+        EXPECT_EQ(dialogs.Count(), 0u);
+        EXPECT_EQ(form.LyricNotStoredReason(), "");
+        ExpectBoxesEmpty(form);
+        EXPECT_EQ(form.extension.Text(), ".mp3");
+        EXPECT_EQ(form.syncLyrics.Text(), kLyric);
+        ExpectNoCopies();
+    }
+}
+
+TEST_F(frmTaggerTest, edgeCases_whatIsWrittenAndShown) {
+    const auto audio = Audio(700);
+    const auto v2 = Tag(PlainFrame("TIT2", Text("Song")) + PlainFrame("TPE1", Text("Band")));
+    const auto v1 = V1Block("Song", "Comment", 17);
+    struct Case {
+        const char* name;
+        std::string folder;   // below e:\iPod_Control\Music
+        std::string fileName; // as handed over
+        std::optional<std::string> before;
+        std::string after; // "" : unchanged
+        std::size_t boxes;
+        const char* reason;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {".MP3 in capitals: refused, file unchanged", "F02", "A.MP3", v2 + audio + v1, "", 1,
+         "the file is not an MP3 file", false},
+        {"only an ID3v1.1 block: rewritten as it was, no lyric", "F03", "B.mp3", audio + v1,
+         audio + v1, 0, "the file has no ID3v2.3 tag", true},
+        {"no tag: nothing written", "F04", "C.mp3", audio, audio, 0, "the file has no ID3v2.3 tag",
+         true},
+        {"no file", "F05", "D.mp3", std::nullopt, "", 0, "the file is missing", true},
+        {"a folder named Live.mp3", "Live.mp3", "E.mp3", v2 + audio,
+         Tag(PlainFrame("TIT2", Text("Song")) + PlainFrame("TPE1", Text("Band")) +
+             NewLyricFrame()) +
+             audio,
+         0, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.Clear();
+        const auto folder = temp / "ipod" / "iPod_Control" / "Music" / c.folder;
+        std::filesystem::create_directories(folder);
+        if (c.before) {
+            WriteBytes(folder / c.fileName, *c.before);
+        }
+        auto& form = HandOver(kLyric, "e:\\iPod_Control\\Music\\" + c.folder + "\\" + c.fileName);
+        if (c.before) {
+            EXPECT_TRUE(ReadBytes(folder / c.fileName) == (c.after.empty() ? *c.before : c.after));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(folder / c.fileName));
+        }
+        EXPECT_EQ(dialogs.Count(), c.boxes);
+        EXPECT_EQ(form.LyricNotStoredReason(), c.reason);
+        EXPECT_EQ(form.Visible(), c.shown);
+        ExpectBoxesEmpty(form);
+        ExpectNoCopies();
+    }
+    // The refusal names the song and its artist.
+    dialogs.Clear();
+    HandOver(kLyric, "e:\\iPod_Control\\Music\\F02\\A.MP3");
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].title, "Could not download lyrics.");
+    EXPECT_EQ(dialogs.Shown()[0].icon, platform::MsgIcon::Critical);
+    EXPECT_EQ(dialogs.Shown()[0].buttons, platform::MsgButtons::OK);
+    EXPECT_EQ(dialogs.Shown()[0].text,
+              "The song Song by Band couldnt not be written to because it is not an MP3. If you "
+              "wish to download lyrics for this song, visit the settings section of Orvane and "
+              "select either Notes or Contacts. Message Code: 90afj93");
+}
+
+TEST_F(frmTaggerTest, samePathTwice_readAndWrittenTwice) {
+    const auto file = music() / "SONG.mp3";
+    WriteBytes(file, Tag(PlainFrame("TIT2", Text("Song"))) + Audio(100));
+    HandOver("One", "e:\\iPod_Control\\Music\\F01\\SONG.mp3");
+    HandOver("Two", "e:\\iPod_Control\\Music\\F01\\SONG.mp3");
+    EXPECT_EQ(ReadBytes(file), Tag(PlainFrame("TIT2", Text("Song")) +
+                                   PlainFrame("USLT", Text(std::string("eng\0Two", 7)))) +
+                                   Audio(100));
+    // The same lyric again leaves the same bytes.
+    HandOver("Two", "e:\\iPod_Control\\Music\\F01\\SONG.mp3");
+    EXPECT_EQ(ReadBytes(file).size(), 10u + 15u + 18u + 100u);
+}
+
+TEST_F(frmTaggerTest, readOnlyFile_notWrittenAndSaysWhy) {
+    const auto file = music() / "SONG.mp3";
+    const auto before = Tag(PlainFrame("TIT2", Text("Song"))) + Audio(100) + V1Block("S", "", 1);
+    WriteBytes(file, before);
+    ::chmod(file.c_str(), 0444);
+    auto& form = HandOver("La", "e:\\iPod_Control\\Music\\F01\\SONG.mp3");
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(form.LyricNotStoredReason(), "the file could not be rewritten");
+    EXPECT_EQ(dialogs.Count(), 0u);
+    ExpectNoCopies();
+    ::chmod(file.c_str(), 0644);
+}
+
+TEST_F(frmTaggerTest, saveID3V1Tag_genreBoxToByte) {
+    struct Case {
+        const char* genre;
+        std::uint8_t byte;
+    };
+    for (const auto& c :
+         std::vector<Case>{{"", 255}, {"rock", 17}, {"SynthPop  ", 147}, {"Not a genre", 255}}) {
+        SCOPED_TRACE(c.genre);
+        const auto file = music() / "SONG.mp3";
+        WriteBytes(file, Audio(50) + V1Block("Song", "", 2));
+        auto& form = tags::TaggerWindow();
+        form.title1.SetText("New title ");
+        form.genre1.SetText(c.genre);
+        form.track1.SetText("300");
+        form.SaveID3V1Tag("e:\\iPod_Control\\Music\\F01\\SONG.mp3");
+        const auto block = ReadBytes(file).substr(50);
+        ASSERT_EQ(block.size(), 128u);
+        EXPECT_EQ(block.substr(3, 30), "New title" + std::string(21, ' '));
+        EXPECT_EQ(static_cast<std::uint8_t>(block[126]), 0); // 300 is no byte
+        EXPECT_EQ(static_cast<std::uint8_t>(block[127]), c.byte);
+        EXPECT_EQ(form.title1.Text(), "New title");
+    }
+}
+
+TEST_F(frmTaggerTest, helpers_fileNameLyricsLengthAndCommand1) {
+    auto& form = tags::TaggerWindow();
+    EXPECT_EQ(form.Caption(), "Form1");
+    EXPECT_EQ(form.Frame1.Caption(), "ID3 V1");
+    EXPECT_EQ(form.Frame2.Caption(), "ID3 V2");
+    EXPECT_EQ(form.Label15.Caption(), "&Original Artist");
+    EXPECT_EQ(form.GetFileNameFromPath("e:\\iPod_Control\\Music\\F01\\SONG.mp3"), "SONG.mp3");
+    EXPECT_EQ(form.GetFileNameFromPath("SONG.mp3"), "SONG.mp3");
+    form.syncLyrics.SetText("Caf\xC3\xA9");
+    form.ShowLyricsLength();
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].text, " 4");
+    EXPECT_EQ(dialogs.Shown()[0].title, platform::ProgramTitle());
+    EXPECT_EQ(dialogs.Shown()[0].icon, platform::MsgIcon::None);
+    form.TempFileEntry.push_back({"x", true});
+    form.TempFileEntry.push_back({"y", true});
+    form.Command1_Click();
+    ASSERT_EQ(form.TempFileEntry.size(), 1u);
+    EXPECT_EQ(form.TempFileEntry[0].path, "");
+    EXPECT_FALSE(form.TempFileEntry[0].deleteIt);
+}
+
+} // namespace
