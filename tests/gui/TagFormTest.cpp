@@ -95,16 +95,12 @@ TEST_F(TagFormTest, handOver_writesTheLyricTypedIntoTheBoxAndEmptiesTheBoxes) {
     WriteBytes(Song("a.mp3"), kSong);
     auto& form = HandOver("", "");
     // A person moves into the lyrics box of the active window with Tab and types.
-    WindowOf(form)->activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() != nullptr; }));
+    ASSERT_TRUE(Activate(WindowOf(form)));
     for (int i = 0; i < 40 && QApplication::focusWidget() != WidgetOf(form.syncLyrics); ++i) {
-        Key(QApplication::focusWidget(), Qt::Key_Tab);
+        Key(Qt::Key_Tab);
     }
     ASSERT_EQ(QApplication::focusWidget(), WidgetOf(form.syncLyrics));
-    for (const char c : std::string("La la")) {
-        Key(QApplication::focusWidget(), c == ' ' ? Qt::Key_Space : Qt::Key_A + (c - 'a'),
-            QString(QChar(c)));
-    }
+    Type("La la");
     EXPECT_EQ(form.syncLyrics.Text(), "La la");
     form.loadit.SetText("e:\\Music\\a.mp3");
     EXPECT_EQ(ReadBytes(Song("a.mp3")), std::string("ID3\x03\x00\x00\x00\x00\x00\x23"
