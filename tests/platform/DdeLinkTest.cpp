@@ -307,3 +307,72 @@ TEST_F(DdeLinkTest, linkFolderOpenToOthers_sourceRefusedAndDestinationFails) {
     EXPECT_THROW(StartRelay(other, "Quarnel", "elsewhere"), Failure);
     ::chmod(linkFolder.c_str(), 0700);
 }
+
+// Sources that take the connection but give no usable answer to the link request.
+struct SilentSourceCase {
+    const char* name;
+    bool accepts;
+    std::string answer; // sent after reading the request; empty: none
+};
+
+class DdeLinkSilentSource : public DdeTest,
+                            public ::testing::WithParamInterface<SilentSourceCase> {};
+
+TEST_P(DdeLinkSilentSource, link_noAnswer_returnsAtOnceThenIsGivenUpAndRetried) {
+    platform::dde::MakePrivateFolder(linkFolder);
+    const auto path = platform::dde::SocketPath("Quarnel", "orvaneLinkfrm");
+    const int listener = RawListen(path);
+    ASSERT_GE(listener, 0);
+    int stop[2];
+    ASSERT_EQ(::pipe(stop), 0);
+    std::thread fake([listener, stop0 = stop[0], param = GetParam()] {
+        if (!param.accepts) {
+            pollfd p{stop0, POLLIN, 0};
+            ::poll(&p, 1, 10000);
+            return;
+        }
+        pollfd p{listener, POLLIN, 0};
+        if (::poll(&p, 1, 5000) != 1) {
+            return;
+        }
+        const int c = ::accept(listener, nullptr, nullptr);
+        char request[64];
+        (void)::recv(c, request, sizeof request, 0);
+        if (!param.answer.empty()) {
+            RawSend(c, param.answer);
+        }
+        pollfd q{stop0, POLLIN, 0};
+        ::poll(&q, 1, 10000);
+        ::close(c);
+    });
+
+    MainForm main;
+    main.lyricLink.LinkTimeout = 600; // a minute: the open gives up sooner all the same
+    // Returns without waiting for the answer: a wait would end in a time-out failure.
+    EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 0);
+    EXPECT_EQ(main.lyricLink.LinkMode(), 1);
+    EXPECT_TRUE(Pump([&] { return main.lyricLink.LinkMode() == 0; }, 5000));
+    EXPECT_EQ(main.closes, 0); // never linked, so no LinkClose
+    EXPECT_TRUE(main.received.empty());
+
+    (void)::write(stop[1], "x", 1);
+    fake.join();
+    ::close(listener);
+    ::close(stop[0]);
+    ::close(stop[1]);
+    // A source that answers takes the name over; the next open links it.
+    RelayForm relay;
+    relay.lyricUrl.SetText("k3x -find");
+    auto source = std::make_unique<LinkSource>(relay, "Quarnel", "orvaneLinkfrm");
+    main.lyricLink.SetLinkMode(1);
+    EXPECT_EQ(main.lyricLink.Text(), "k3x -find");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DdeLinkSilentSource,
+    ::testing::Values(SilentSourceCase{"neverAccepts", false, ""},
+                      SilentSourceCase{"acceptsButNeverAnswers", true, ""},
+                      SilentSourceCase{"refusesTheItem", true,
+                                       platform::dde::EncodeFrame({platform::dde::MessageType::Nack,
+                                                                   "lyricUrl", ""})}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
