@@ -5,6 +5,7 @@
 #include "platform/dde/LinkLifetime.h"
 #include "platform/dde/LinkSource.h"
 #include "platform/dde/PeerCredentials.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/EventLoop.h"
 #include "platform/text/CodePage.h"
 
@@ -59,12 +60,9 @@ std::optional<Topic> SplitTopic(const std::string& linkTopic) {
     return Topic{linkTopic.substr(0, bar), linkTopic.substr(bar + 1)};
 }
 
-// A connected socket to the source listening on path, or -1. Only a source in a folder
-// private to this user, and run by this user, is taken.
+// A connected socket to the source listening on path, or -1. Only a source run by this user
+// is taken (the caller has checked that its folder is private to this user).
 int ConnectTo(const std::filesystem::path& path) {
-    if (!IsPrivateFolder(path.parent_path())) {
-        return -1;
-    }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return -1;
@@ -130,6 +128,9 @@ std::optional<std::string> DestinationLinks::Connect(TextBox& box) {
     } catch (const Failure&) {
         NoSource();
     }
+    if (!FolderUsable(path.parent_path())) {
+        NoSource();
+    }
     const int fd = ConnectTo(path);
     if (fd < 0) {
         NoSource();
@@ -177,6 +178,21 @@ std::optional<std::string> DestinationLinks::Connect(TextBox& box) {
     std::string first = std::move(opened->inbox.front().text);
     opened->inbox.pop_front();
     return first;
+}
+
+bool DestinationLinks::FolderUsable(const std::filesystem::path& folder) {
+    const auto check = CheckFolder(folder);
+    if (check.state != FolderCheck::State::Unusable) {
+        reportedFolderProblem_.clear();
+        return check.state == FolderCheck::State::Private; // a missing one: no source yet
+    }
+    const std::string message = UnusableFolderMessage(folder, check.problem);
+    if (message != reportedFolderProblem_) {
+        // Told once per cause, however often the link is tried (a timer tries under the box).
+        reportedFolderProblem_ = message;
+        MsgBox(message, MsgButtons::OK, MsgIcon::Critical);
+    }
+    return false;
 }
 
 void DestinationLinks::Disconnect(TextBox& box) {

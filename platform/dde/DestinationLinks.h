@@ -40,6 +40,10 @@ private:
     };
 
     Link* Find(std::uint64_t serial);
+    // True when the link folder is private to this user. An unusable one (another user's,
+    // open to others, a link or a file in its place) is refused, and the user is told in a
+    // critical message box once per cause.
+    bool FolderUsable(const std::filesystem::path& folder);
     // Reads what has arrived (without waiting) into the link's inbox; marks the link ended
     // when the source closed it or sent something malformed.
     static void ReadArrived(Link& link);
@@ -56,6 +60,7 @@ private:
     std::map<std::uint64_t, std::unique_ptr<Link>> links_;
     std::map<TextBox*, std::uint64_t> byBox_;
     std::uint64_t nextSerial_ = 1;
+    std::string reportedFolderProblem_;
 };
 
 } // namespace platform::dde

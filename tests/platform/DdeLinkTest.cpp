@@ -308,6 +308,42 @@ TEST_F(DdeLinkTest, linkFolderOpenToOthers_sourceRefusedAndDestinationFails) {
     ::chmod(linkFolder.c_str(), 0700);
 }
 
+TEST_F(DdeLinkTest, linkFolderUnusable_destinationTellsOnceInCriticalBoxNamingIt) {
+    platform::dde::MakePrivateFolder(linkFolder);
+    ::chmod(linkFolder.c_str(), 0750);
+    MainForm main;
+    // A timer tries every tick, also while the box is open.
+    dialogs.SetOnShow([&](const platform::MessageBoxRequest&) {
+        EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 282);
+    });
+    for (int tick = 0; tick < 3; ++tick) {
+        EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 282);
+    }
+    ASSERT_EQ(dialogs.Count(), 1u);
+    const auto& box = dialogs.Shown().front();
+    EXPECT_EQ(box.icon, platform::MsgIcon::Critical);
+    EXPECT_EQ(box.title, platform::ProgramTitle());
+    EXPECT_EQ(box.text, platform::dde::UnusableFolderMessage(
+                            linkFolder, "other users may use it (its mode is 0750, not 0700)"));
+    EXPECT_NE(box.text.find(linkFolder.string()), std::string::npos);
+
+    // Set right, the folder is used again; a new fault is told again.
+    ::chmod(linkFolder.c_str(), 0700);
+    EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 282); // no source yet
+    std::filesystem::remove(linkFolder);
+    testsupport::WriteBytes(linkFolder, "");
+    EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 282);
+    ASSERT_EQ(dialogs.Count(), 2u);
+    EXPECT_NE(dialogs.Shown().back().text.find("it is a file, not a folder"), std::string::npos);
+    dialogs.SetOnShow(nullptr);
+}
+
+TEST_F(DdeLinkTest, linkFolderMissing_destinationFailsWithoutMessage) {
+    MainForm main;
+    EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 282);
+    EXPECT_EQ(dialogs.Count(), 0u);
+}
+
 // Sources that take the connection but give no usable answer to the link request.
 struct SilentSourceCase {
     const char* name;
