@@ -2,6 +2,7 @@
 
 #include "platform/App.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/registry/CommandLine.h"
 #include "platform/registry/Registry.h"
 #include "relay/LinkCommandLine.h"
 
@@ -19,7 +20,8 @@ void orvaneLinkFrm::SetCommandLine(const std::string& commandLine) {
 }
 
 std::string SchemeCommand() {
-    return "\"" + (platform::ProgramFolder() / "quarnel").string() + "\" %1";
+    return platform::registry::QuotedProgram((platform::ProgramFolder() / "quarnel").string()) +
+           " %1";
 }
 
 void RegisterLinkScheme() {

@@ -33,7 +33,8 @@ private:
     std::unique_ptr<platform::dde::LinkSource> source_;
 };
 
-// The command the link scheme runs: the relay's full path in double quotes, a blank, %1.
+// The command the link scheme runs: the relay's full path in double quotes (a quote in the
+// path doubled), a blank, %1.
 std::string SchemeCommand();
 // Writes the scheme's registration (failures are silent).
 void RegisterLinkScheme();

@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   python3 python3-mutagen
   xvfb xauth xdg-utils fonts-dejavu-core
+  libglib2.0-bin
 )
 missing=()
 for p in "${packages[@]}"; do

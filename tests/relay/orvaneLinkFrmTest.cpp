@@ -2,12 +2,14 @@
 #include "relay/orvaneLinkFrm.h"
 
 #include "support/FormsTest.h"
+#include "support/RecordingHandler.h"
 #include "support/ScopedEnv.h"
 
 #include "platform/App.h"
 #include "platform/config/Config.h"
 #include "platform/dde/LinkFolder.h"
 #include "platform/forms/Form.h"
+#include "platform/registry/CommandLine.h"
 
 #include <optional>
 
@@ -144,4 +146,14 @@ TEST_F(orvaneLinkFrmTest, load_linkFolderUsable_offersTheLinkOnItsItem) {
     EXPECT_TRUE(std::filesystem::exists(links / "quarnel.orvanelinkfrm"));
     EXPECT_EQ(dialogs.CountTitled("Quarnel"), 1u);
     EXPECT_EQ(relay.lyricUrl.Text(), "k3x -find");
+}
+
+TEST_F(orvaneLinkFrmTest, schemeCommand_programFolderOfAnyName_namesTheRelayExactly) {
+    for (const auto& name : testsupport::AwkwardFolderNames()) {
+        SCOPED_TRACE(name.name);
+        platform::SetProgramFolder(temp / name.folder);
+        const auto args = platform::registry::SplitCommandLine(relay::SchemeCommand());
+        EXPECT_EQ(args,
+                  (std::vector<std::string>{(temp / name.folder / "quarnel").string(), "%1"}));
+    }
 }
