@@ -351,6 +351,10 @@ struct SilentSourceCase {
     std::string answer; // sent after reading the request; empty: none
 };
 
+void PrintTo(const SilentSourceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DdeLinkSilentSource : public DdeTest,
                             public ::testing::WithParamInterface<SilentSourceCase> {};
 

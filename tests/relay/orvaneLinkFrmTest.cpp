@@ -58,6 +58,10 @@ struct CommandLineCase {
     std::optional<std::string> offer; // the text put into lyricUrl; none: it stays empty
 };
 
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class orvaneLinkFrmCommandLine : public orvaneLinkFrmTest,
                                  public ::testing::WithParamInterface<CommandLineCase> {};
 
