@@ -4,10 +4,12 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ScriptFileDialogs.h"
+#include "relay/LinkCommandLine.h"
 #include "relay/orvaneLinkFrm.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     gui::QtFrontEnd frontEnd(argc, argv);
@@ -18,14 +20,8 @@ int main(int argc, char** argv) {
     }
 
     // The command line as one text, as the desktop hands over the clicked address.
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) {
-            commandLine += ' ';
-        }
-        commandLine += argv[i];
-    }
-    relay::orvaneLinkFrm::SetCommandLine(commandLine);
+    relay::orvaneLinkFrm::SetCommandLine(
+        relay::CommandLineText(std::vector<std::string>(argv + 1, argv + argc)));
     platform::FormInstance<relay::orvaneLinkFrm>::Get().Show();
     return frontEnd.Run();
 }

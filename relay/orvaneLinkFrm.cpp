@@ -2,14 +2,12 @@
 
 #include "platform/App.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/registry/CommandLine.h"
 #include "platform/registry/Registry.h"
-#include "platform/text/CodePage.h"
-#include "platform/text/HexDigit.h"
+#include "relay/LinkCommandLine.h"
 
 namespace relay {
 namespace {
-
-using platform::text::HexDigitValue;
 
 std::string& CommandLine() {
     static std::string commandLine;
@@ -17,26 +15,13 @@ std::string& CommandLine() {
 }
 } // namespace
 
-std::string DecodePercentEscapes(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
-            HexDigitValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 void orvaneLinkFrm::SetCommandLine(const std::string& commandLine) {
     CommandLine() = commandLine;
 }
 
 std::string SchemeCommand() {
-    return "\"" + (platform::ProgramFolder() / "quarnel").string() + "\" %1";
+    return platform::registry::QuotedProgram((platform::ProgramFolder() / "quarnel").string()) +
+           " %1";
 }
 
 void RegisterLinkScheme() {
@@ -62,16 +47,24 @@ orvaneLinkFrm::~orvaneLinkFrm() = default;
 
 void orvaneLinkFrm::Form_Load() {
     // The main program can link the item from now on, also while the notice is open.
-    platform::TryStep([this] {
+    std::string sourceFailure;
+    try {
         source_ = std::make_unique<platform::dde::LinkSource>(*this, "Quarnel", "orvaneLinkfrm");
-    });
+    } catch (const std::exception& e) {
+        sourceFailure = e.what(); // the link folder cannot be used, for instance
+    }
     platform::TryStep([] { RegisterLinkScheme(); });
-    // Browsers hand the address over with percent escapes (a blank as %20); the link is taken
-    // as it was written.
-    const std::string commandLine = DecodePercentEscapes(CommandLine());
-    if (commandLine.find(LinkMarker) != std::string::npos) {
+    const LinkRequest request = ReadCommandLine(CommandLine());
+    if (request.clicked) {
+        // Without a source the link cannot reach the main program: say why.
+        if (!sourceFailure.empty()) {
+            platform::MsgBox(sourceFailure, platform::MsgButtons::OK, platform::MsgIcon::Critical);
+        }
         platform::MsgBox(LinkNotice, platform::MsgButtons::OK, platform::MsgIcon::Information);
-        lyricUrl.SetText(platform::text::Replace(commandLine, LinkPrefix, ""));
+        // A link holding a control character is not offered.
+        if (request.offer) {
+            lyricUrl.SetText(*request.offer);
+        }
     }
     // Started only now, so the relay never ends before the link is offered.
     Timer1.SetEnabled(true);

@@ -10,9 +10,6 @@
 
 namespace relay {
 
-// "orvane:" links are handed over only when they carry this marker.
-inline constexpr const char* LinkMarker = "-find";
-inline constexpr const char* LinkPrefix = "orvane:\\\\";
 inline constexpr const char* EndWord = "kill";
 
 class orvaneLinkFrm : public platform::Form {
@@ -36,10 +33,9 @@ private:
     std::unique_ptr<platform::dde::LinkSource> source_;
 };
 
-// The command the link scheme runs: the relay's full path in double quotes, a blank, %1.
+// The command the link scheme runs: the relay's full path in double quotes (a quote in the
+// path doubled), a blank, %1.
 std::string SchemeCommand();
-// Turns %XX escapes back into their bytes; anything else stays as it is.
-std::string DecodePercentEscapes(const std::string& text);
 // Writes the scheme's registration (failures are silent).
 void RegisterLinkScheme();
 

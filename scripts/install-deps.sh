@@ -17,6 +17,7 @@ case "${1:-}" in
       git libgtest-dev libgmock-dev
       clang libclang-rt-14-dev clang-format
       python3 python3-mutagen
+      libglib2.0-bin
     )
     ;;
   "") ;;

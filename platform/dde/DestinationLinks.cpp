@@ -5,6 +5,7 @@
 #include "platform/dde/LinkLifetime.h"
 #include "platform/dde/LinkSource.h"
 #include "platform/dde/PeerCredentials.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/EventLoop.h"
 #include "platform/text/CodePage.h"
 
@@ -19,6 +20,9 @@ namespace platform::dde {
 namespace {
 
 constexpr int kDefaultTimeoutMs = 5000;
+// A running source answers a link request within milliseconds; one that has not answered
+// after this long is given up, so a new source of the same name is found soon.
+constexpr int kMaxOpenWaitMs = 1000;
 constexpr int kReadsPerTurn = 16;
 constexpr int kWaitSliceMs = 50;
 
@@ -56,12 +60,9 @@ std::optional<Topic> SplitTopic(const std::string& linkTopic) {
     return Topic{linkTopic.substr(0, bar), linkTopic.substr(bar + 1)};
 }
 
-// A connected socket to the source listening on path, or -1. Only a source in a folder
-// private to this user, and run by this user, is taken.
+// A connected socket to the source listening on path, or -1. Only a source run by this user
+// is taken (the caller has checked that its folder is private to this user).
 int ConnectTo(const std::filesystem::path& path) {
-    if (!IsPrivateFolder(path.parent_path())) {
-        return -1;
-    }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return -1;
@@ -115,7 +116,7 @@ private:
 };
 } // namespace
 
-void DestinationLinks::Connect(TextBox& box) {
+std::optional<std::string> DestinationLinks::Connect(TextBox& box) {
     Disconnect(box);
     const auto topic = SplitTopic(box.LinkTopic);
     if (!topic) {
@@ -127,6 +128,9 @@ void DestinationLinks::Connect(TextBox& box) {
     } catch (const Failure&) {
         NoSource();
     }
+    if (!FolderUsable(path.parent_path())) {
+        NoSource();
+    }
     const int fd = ConnectTo(path);
     if (fd < 0) {
         NoSource();
@@ -136,49 +140,65 @@ void DestinationLinks::Connect(TextBox& box) {
     link->item = box.LinkItem;
     link->path = path;
     link->serial = nextSerial_++;
-    const int timeout = TimeoutMs(box);
+    link->openDeadline = SteadyMs() + std::min(TimeoutMs(box), kMaxOpenWaitMs);
+    // The request goes out without waiting: a fresh socket takes a small frame at once, and
+    // whatever it did not take the poller sends.
     if (!link->connection.Queue({MessageType::Advise, link->item, {}}) ||
-        !link->connection.FlushUntil(SteadyMs() + timeout)) {
+        !link->connection.Flush()) {
         NoSource();
     }
     const auto serial = link->serial;
     links_[serial] = std::move(link);
     byBox_[&box] = serial;
-    Message answer;
-    try {
-        answer = Await(serial, MessageType::Data, MessageType::Nack, timeout);
-    } catch (const Failure& f) {
-        Close(serial, false);
-        if (f.Number() == 291) {
-            NoSource(); // closed before answering: a source that refused this user
-        }
-        throw;
-    } catch (...) {
-        Close(serial, false);
-        throw;
-    }
-    if (answer.type == MessageType::Nack) {
-        Close(serial, false);
-        Refused();
+
+    // A source of this process answers only when it is served: serve it now, so that its
+    // answer is here at once. Any other source answers on a later turn of the loop.
+    if (LinkSource* local = lifetime::LocalSource(path)) {
+        local->Service();
     }
     Link* opened = Find(serial);
     if (opened == nullptr) {
-        // A Change handler run while waiting closed it again.
+        // A Change handler run by the local source closed it again.
         throw Failure("DDE conversation closed or changed", 292);
     }
-    opened->pollerId = Loop().AddPoller([this, serial] { Service(serial); });
-    try {
-        box.LinkReceived(answer.text);
-    } catch (...) {
-        Close(serial, false);
-        throw;
+    ReadArrived(*opened);
+    TakeOpenAnswer(*opened);
+    if (opened->refused) {
+        Close(serial, Tell::Nothing);
+        Refused();
     }
+    if (opened->opening && opened->ended) {
+        Close(serial, Tell::Nothing);
+        NoSource(); // closed before answering: a source that refused this user
+    }
+    opened->pollerId = Loop().AddPoller([this, serial] { Service(serial); });
+    if (opened->opening) {
+        return std::nullopt; // the poller delivers the text, or gives the link up
+    }
+    std::string first = std::move(opened->inbox.front().text);
+    opened->inbox.pop_front();
+    return first;
+}
+
+bool DestinationLinks::FolderUsable(const std::filesystem::path& folder) {
+    const auto check = CheckFolder(folder);
+    if (check.state != FolderCheck::State::Unusable) {
+        reportedFolderProblem_.clear();
+        return check.state == FolderCheck::State::Private; // a missing one: no source yet
+    }
+    const std::string message = UnusableFolderMessage(folder, check.problem);
+    if (message != reportedFolderProblem_) {
+        // Told once per cause, however often the link is tried (a timer tries under the box).
+        reportedFolderProblem_ = message;
+        MsgBox(message, MsgButtons::OK, MsgIcon::Critical);
+    }
+    return false;
 }
 
 void DestinationLinks::Disconnect(TextBox& box) {
     const auto it = byBox_.find(&box);
     if (it != byBox_.end()) {
-        Close(it->second, false);
+        Close(it->second, Tell::Nothing);
     }
 }
 
@@ -207,6 +227,41 @@ void DestinationLinks::Poke(TextBox& box) {
     }
 }
 
+void DestinationLinks::ReadArrived(Link& link) {
+    for (int i = 0; i < kReadsPerTurn && !link.ended; ++i) {
+        const auto read = link.connection.ReadSome();
+        if (read == Connection::ReadResult::Closed) {
+            link.ended = true; // what came before the end is still taken below
+        }
+        Message m;
+        FrameReader::Result next;
+        while ((next = link.connection.Reader().Next(m)) == FrameReader::Result::Message) {
+            link.inbox.push_back(std::move(m));
+        }
+        if (next == FrameReader::Result::Malformed) {
+            link.ended = true;
+        }
+        if (read != Connection::ReadResult::Data) {
+            break;
+        }
+    }
+}
+
+void DestinationLinks::TakeOpenAnswer(Link& link) {
+    if (!link.opening || link.inbox.empty()) {
+        return;
+    }
+    const Message& m = link.inbox.front();
+    if (m.type == MessageType::Data && text::EqualsNoCase(m.item, link.item)) {
+        link.opening = false; // the first text stays at the front for the box
+    } else if (m.type == MessageType::Nack) {
+        link.inbox.pop_front();
+        link.refused = true;
+    } else {
+        link.ended = true; // anything else first: not a source
+    }
+}
+
 Message DestinationLinks::Await(std::uint64_t serial, MessageType yes, MessageType no,
                                 int timeoutMs) {
     auto find = [this](std::uint64_t s) { return Find(s); };
@@ -220,6 +275,16 @@ Message DestinationLinks::Await(std::uint64_t serial, MessageType yes, MessageTy
         Message m;
         FrameReader::Result next;
         while ((next = link->connection.Reader().Next(m)) == FrameReader::Result::Message) {
+            if (link->opening) {
+                // The answer to the link request comes first; its text waits for the poller.
+                link->inbox.push_back(std::move(m));
+                TakeOpenAnswer(*link);
+                if (link->refused) {
+                    Close(serial, Tell::Failed);
+                    Refused();
+                }
+                continue;
+            }
             if (m.type == yes || m.type == no) {
                 return m;
             }
@@ -260,22 +325,22 @@ void DestinationLinks::Service(std::uint64_t serial) {
     }
     auto find = [this](std::uint64_t s) { return Find(s); };
     BusyMark<decltype(find)> mark(find, serial);
-    for (int i = 0; i < kReadsPerTurn && !link->ended; ++i) {
-        const auto read = link->connection.ReadSome();
-        if (read == Connection::ReadResult::Closed) {
-            link->ended = true;
+    if (link->connection.HasPending() && !link->connection.Flush()) {
+        link->ended = true;
+    }
+    ReadArrived(*link);
+    TakeOpenAnswer(*link);
+    if (link->refused) {
+        Close(serial, Tell::Failed);
+        return;
+    }
+    if (link->opening) {
+        // A source that ended, or does not answer in time, is given up; the box may try
+        // again later.
+        if (link->ended || SteadyMs() >= link->openDeadline) {
+            Close(serial, Tell::Failed);
         }
-        Message m;
-        FrameReader::Result next;
-        while ((next = link->connection.Reader().Next(m)) == FrameReader::Result::Message) {
-            link->inbox.push_back(std::move(m));
-        }
-        if (next == FrameReader::Result::Malformed) {
-            link->ended = true;
-        }
-        if (read != Connection::ReadResult::Data) {
-            break;
-        }
+        return;
     }
     // The box's Change handler may close or re-open the link: look it up after each text.
     while ((link = Find(serial)) != nullptr && !link->inbox.empty()) {
@@ -290,20 +355,24 @@ void DestinationLinks::Service(std::uint64_t serial) {
         }
     }
     if (link != nullptr && link->ended) {
-        Close(serial, true);
+        Close(serial, Tell::Closed);
     }
 }
 
-void DestinationLinks::Close(std::uint64_t serial, bool tellBox) {
+void DestinationLinks::Close(std::uint64_t serial, Tell tell) {
     const auto it = links_.find(serial);
     if (it == links_.end()) {
         return;
     }
     TextBox* box = it->second->box;
-    byBox_.erase(box);
+    if (const auto b = byBox_.find(box); b != byBox_.end() && b->second == serial) {
+        byBox_.erase(b);
+    }
     links_.erase(it);
-    if (tellBox) {
+    if (tell == Tell::Closed) {
         box->LinkClosed();
+    } else if (tell == Tell::Failed) {
+        box->LinkFailed();
     }
 }
 

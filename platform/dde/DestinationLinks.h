@@ -8,13 +8,14 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform::dde {
 
 class DestinationLinks : public TextLinkBackend {
 public:
-    void Connect(TextBox& box) override;
+    std::optional<std::string> Connect(TextBox& box) override;
     void Disconnect(TextBox& box) override;
     void Poke(TextBox& box) override;
 
@@ -31,20 +32,35 @@ private:
         std::deque<Message> inbox;
         std::uint64_t serial = 0;
         int pollerId = 0;
-        bool busy = false;  // being read or waited on: the poller leaves it alone
-        bool ended = false; // the source closed the conversation
+        bool busy = false;             // being read or waited on: the poller leaves it alone
+        bool ended = false;            // the source closed the conversation
+        bool opening = true;           // the link request is not answered yet
+        bool refused = false;          // the source refused the link request (no such item)
+        std::int64_t openDeadline = 0; // steady-clock ms after which an opening link is given up
     };
 
     Link* Find(std::uint64_t serial);
-    // Waits for the source's answer to a request (one of the two types), keeping other
+    // True when the link folder is private to this user. An unusable one (another user's,
+    // open to others, a link or a file in its place) is refused, and the user is told in a
+    // critical message box once per cause.
+    bool FolderUsable(const std::filesystem::path& folder);
+    // Reads what has arrived (without waiting) into the link's inbox; marks the link ended
+    // when the source closed it or sent something malformed.
+    static void ReadArrived(Link& link);
+    // Takes the answer to the link request off the front of the inbox, when it is there:
+    // the first text (kept at the front for the box), or the source's refusal.
+    static void TakeOpenAnswer(Link& link);
+    // Waits for the source's answer to a poke (one of the two types), keeping other
     // messages for the poller. Throws Failure on time-out or when the conversation ends.
     Message Await(std::uint64_t serial, MessageType yes, MessageType no, int timeoutMs);
     void Service(std::uint64_t serial);
-    void Close(std::uint64_t serial, bool tellBox);
+    enum class Tell { Nothing, Closed, Failed };
+    void Close(std::uint64_t serial, Tell tell);
 
     std::map<std::uint64_t, std::unique_ptr<Link>> links_;
     std::map<TextBox*, std::uint64_t> byBox_;
     std::uint64_t nextSerial_ = 1;
+    std::string reportedFolderProblem_;
 };
 
 } // namespace platform::dde

@@ -3,10 +3,14 @@
 //
 // A text box whose LinkMode becomes 1 (automatic) with LinkTopic "application|topic" and a
 // LinkItem links that item of the source: it fails with platform::Failure 282 when no
-// source of that name runs, receives the item's text at once and again on every change
-// (TextBox::LinkReceived), can poke its own text into the item (TextBox::LinkPoke), and
-// sees the link close when the source ends (TextBox::LinkClosed). Everything runs on the
-// event loop's thread: each open link reads its socket from a poller of the loop.
+// source of that name runs, receives the item's text as soon as the source answers and again
+// on every change (TextBox::LinkReceived), can poke its own text into the item
+// (TextBox::LinkPoke), and sees the link close when the source ends (TextBox::LinkClosed).
+// Opening never waits for the source: the request is sent and the answer read by a poller of
+// the loop, so a source that takes the connection but does not answer cannot stall the loop;
+// it is given up after a while (TextBox::LinkFailed) and the box may try again. A source in
+// this process is served at once, so its text is there when the link mode is set.
+// Everything runs on the event loop's thread.
 namespace platform::dde {
 
 // Installs the channel as the backend of TextBox links (once; later calls do nothing).

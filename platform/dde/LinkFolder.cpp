@@ -4,10 +4,14 @@
 #include "platform/config/Config.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform::dde {
 namespace {
@@ -15,6 +19,23 @@ namespace {
 std::filesystem::path& FolderOverride() {
     static std::filesystem::path folder;
     return folder;
+}
+
+std::string UserName(uid_t uid) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_name != nullptr) {
+        return std::string(found->pw_name) + ", user id " + std::to_string(uid);
+    }
+    return "user id " + std::to_string(uid);
+}
+
+std::string OctalMode(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
 }
 
 void AppendEscaped(std::string& out, std::string_view name) {
@@ -54,30 +75,60 @@ std::filesystem::path LinkFolder() {
     return std::filesystem::path("/tmp") / ("orvane-dde-" + std::to_string(::geteuid()));
 }
 
-bool IsPrivateFolder(const std::filesystem::path& folder) {
+FolderCheck CheckFolder(const std::filesystem::path& folder) {
     struct stat st {};
-    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 077) == 0;
+    if (::lstat(folder.c_str(), &st) != 0) {
+        if (errno == ENOENT) {
+            return {FolderCheck::State::Missing, {}};
+        }
+        return {FolderCheck::State::Unusable,
+                std::string("it cannot be examined (") + std::strerror(errno) + ")"};
+    }
+    if (S_ISLNK(st.st_mode)) {
+        return {FolderCheck::State::Unusable, "it is a symbolic link, not a folder"};
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return {FolderCheck::State::Unusable,
+                S_ISREG(st.st_mode) ? "it is a file, not a folder" : "it is not a folder"};
+    }
+    if (st.st_uid != ::geteuid()) {
+        return {FolderCheck::State::Unusable,
+                "it belongs to another user (" + UserName(st.st_uid) + ")"};
+    }
+    if ((st.st_mode & 077) != 0) {
+        return {FolderCheck::State::Unusable,
+                "other users may use it (its mode is " + OctalMode(st.st_mode) + ", not 0700)"};
+    }
+    return {FolderCheck::State::Private, {}};
+}
+
+std::string UnusableFolderMessage(const std::filesystem::path& folder, const std::string& problem) {
+    return "The link folder " + folder.string() + " cannot be used: " + problem +
+           ". Clicked links cannot be handed over until it is removed or made private to you "
+           "(your own folder with mode 0700).";
+}
+
+bool IsPrivateFolder(const std::filesystem::path& folder) {
+    return CheckFolder(folder).state == FolderCheck::State::Private;
 }
 
 void MakePrivateFolder(const std::filesystem::path& folder) {
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) {
-        if (errno != ENOENT) {
-            throw FailureFromErrno(errno, folder.string());
-        }
+    if (CheckFolder(folder).state == FolderCheck::State::Missing) {
         std::error_code ec;
         if (folder.has_parent_path()) {
             std::filesystem::create_directories(folder.parent_path(), ec);
         }
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            throw FailureFromErrno(errno, folder.string());
+            throw Failure(UnusableFolderMessage(folder, std::string("it cannot be made (") +
+                                                            std::strerror(errno) + ")"),
+                          failures::kPathFileAccess);
         }
     }
-    if (!IsPrivateFolder(folder)) {
-        throw Failure("The link folder " + folder.string() +
-                          " is not a folder private to this user",
-                      failures::kPermissionDenied);
+    const auto check = CheckFolder(folder);
+    if (check.state != FolderCheck::State::Private) {
+        throw Failure(
+            UnusableFolderMessage(folder, check.problem.empty() ? "it is missing" : check.problem),
+            failures::kPermissionDenied);
     }
 }
 

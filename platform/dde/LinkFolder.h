@@ -15,11 +15,22 @@ void SetLinkFolder(const std::filesystem::path& folder);
 std::filesystem::path LinkFolder();
 
 // Makes the folder (mode 0700, parents as needed) when it is missing. Throws
-// platform::Failure when it cannot be made or is not private to this user.
+// platform::Failure when it cannot be made or is not private to this user; its description
+// is UnusableFolderMessage.
 void MakePrivateFolder(const std::filesystem::path& folder);
 // True when the folder exists, is a real folder, belongs to this user and no one else may
 // enter it.
 bool IsPrivateFolder(const std::filesystem::path& folder);
+
+struct FolderCheck {
+    enum class State { Private, Missing, Unusable };
+    State state = State::Missing;
+    // For an unusable folder, what is wrong with it ("it is a symbolic link").
+    std::string problem;
+};
+FolderCheck CheckFolder(const std::filesystem::path& folder);
+// The message that tells the user which folder cannot be used and why.
+std::string UnusableFolderMessage(const std::filesystem::path& folder, const std::string& problem);
 
 // The socket's file name: the same for names that differ only in letter case, and never a
 // path (every character but lower-case letters, digits, '-' and '_' is escaped).

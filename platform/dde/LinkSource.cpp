@@ -138,6 +138,7 @@ void LinkSource::Service() {
         }
     }
     SendChanges();
+    DropSilentPeers();
     FlushAndDropFailed();
 }
 
@@ -150,11 +151,41 @@ void LinkSource::AcceptPending() {
             }
             return;
         }
-        if (!PeerIsThisUser(fd) || conversations_.size() >= kMaxConversations) {
+        if (!PeerIsThisUser(fd) || !MakeRoom()) {
             ::close(fd);
             continue;
         }
-        conversations_.push_back(std::make_unique<Conversation>(fd));
+        conversations_.push_back(std::make_unique<Conversation>(fd, SteadyMs()));
+    }
+}
+
+bool LinkSource::MakeRoom() {
+    std::size_t waiting = 0;
+    Conversation* oldest = nullptr;
+    for (const auto& c : conversations_) {
+        if (!c->asked && !c->failed) {
+            ++waiting;
+            if (oldest == nullptr) {
+                oldest = c.get();
+            }
+        }
+    }
+    if (waiting < kMaxWaiting && conversations_.size() < kMaxConversations) {
+        return true;
+    }
+    if (oldest == nullptr) {
+        return false;
+    }
+    std::erase_if(conversations_, [oldest](const auto& c) { return c.get() == oldest; });
+    return true;
+}
+
+void LinkSource::DropSilentPeers() {
+    const auto now = SteadyMs();
+    for (auto& c : conversations_) {
+        if (!c->asked && now - c->takenAt >= kFirstRequestMs) {
+            c->failed = true;
+        }
     }
 }
 
@@ -202,6 +233,7 @@ bool LinkSource::Handle(Conversation& c, const Message& m) {
         c.failed = true; // not a request a destination makes
         return true;
     }
+    c.asked = true;
     TextBox* box = FindItem(m.item);
     if (box == nullptr) {
         Reply(c.connection, c.failed, {MessageType::Nack, m.item, {}});

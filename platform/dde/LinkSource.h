@@ -51,6 +51,11 @@ public:
     void Shutdown();
 
     static constexpr std::size_t kMaxConversations = 64;
+    // A peer that has not made a whole request this long after it was taken is dropped, and
+    // at most kMaxWaiting such peers are kept (a new one pushes the oldest out), so idle
+    // connections can never keep a destination from linking.
+    static constexpr std::int64_t kFirstRequestMs = 1000;
+    static constexpr std::size_t kMaxWaiting = 16;
 
 private:
     struct Advise {
@@ -58,14 +63,20 @@ private:
         std::string lastSent;
     };
     struct Conversation {
-        explicit Conversation(int fd) : connection(fd) {}
+        Conversation(int fd, std::int64_t now) : connection(fd), takenAt(now) {}
         Connection connection;
         std::vector<Advise> advises;
+        std::int64_t takenAt; // steady-clock ms
+        bool asked = false;   // has made a request
         bool failed = false;
     };
 
     TextBox* FindItem(const std::string& item) const;
     void AcceptPending();
+    // Makes room for one more peer: drops the oldest waiting one when too many wait or when
+    // the conversations are full. False when there is no room all the same.
+    bool MakeRoom();
+    void DropSilentPeers();
     // Handles the requests that arrived; false when the source was destroyed meanwhile.
     bool ReadRequests(Conversation& c);
     bool Handle(Conversation& c, const Message& m);

@@ -51,21 +51,8 @@ void TextBox::SetLinkMode(int mode) {
     if (mode != 0 && mode != 1) {
         InvalidValue();
     }
-    if (mode == linkMode_) {
-        // Setting automatic again re-opens the link, as the program's timer relies on.
-        if (mode == 1) {
-            if (LinkBackend() == nullptr) {
-                throw Failure("No foreign application responded to a DDE initiate", 282);
-            }
-            LinkBackend()->Disconnect(*this);
-            linkMode_ = 0;
-            LinkBackend()->Connect(*this);
-            linkMode_ = 1;
-        }
-        return;
-    }
     if (mode == 0) {
-        if (LinkBackend() != nullptr) {
+        if (linkMode_ != 0 && LinkBackend() != nullptr) {
             LinkBackend()->Disconnect(*this);
         }
         linkMode_ = 0;
@@ -74,8 +61,18 @@ void TextBox::SetLinkMode(int mode) {
     if (LinkBackend() == nullptr) {
         throw Failure("No foreign application responded to a DDE initiate", 282);
     }
-    LinkBackend()->Connect(*this); // throws when no source runs
+    if (linkMode_ == 1) {
+        // Setting automatic again re-opens the link, as the program's timer relies on.
+        LinkBackend()->Disconnect(*this);
+        linkMode_ = 0;
+    }
+    const auto first = LinkBackend()->Connect(*this); // throws when no source runs
+    // Linked before the first text is delivered: its Change handler may run the loop (a
+    // message box), whose timers must find the link open rather than open it again.
     linkMode_ = 1;
+    if (first) {
+        LinkReceived(*first);
+    }
 }
 
 void TextBox::LinkPoke() {
@@ -92,6 +89,10 @@ void TextBox::LinkReceived(const std::string& text) {
 void TextBox::LinkClosed() {
     linkMode_ = 0;
     Fire(LinkClose);
+}
+
+void TextBox::LinkFailed() {
+    linkMode_ = 0;
 }
 
 // ---- simple controls ----

@@ -4,6 +4,7 @@
 // only where the program's own logic needs it (a list view's ItemCheck).
 #include "platform/forms/Control.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,14 +26,18 @@ public:
     std::string LinkTopic;
     std::string LinkItem;
     int LinkTimeout = 50;
-    // 0 none, 1 automatic. Setting 1 connects (throws platform::Failure when no source runs).
+    // 0 none, 1 automatic. Setting 1 connects (throws platform::Failure when no source runs)
+    // and sets the mode before the source's first text arrives, so a Change handler run by
+    // that text finds the link open. The text may arrive later, on a turn of the loop.
     int LinkMode() const { return linkMode_; }
     void SetLinkMode(int mode);
     // Sends the text to the source's item.
     void LinkPoke();
-    // Called by the link channel: new text from the source, or the link closed.
+    // Called by the link channel: new text from the source, the link closed, or a link being
+    // opened given up (the source refused it or did not answer in time; no LinkClose).
     void LinkReceived(const std::string& text);
     void LinkClosed();
+    void LinkFailed();
 
     Handler Change;
     Handler LinkClose;
@@ -48,7 +53,10 @@ private:
 class TextLinkBackend {
 public:
     virtual ~TextLinkBackend() = default;
-    virtual void Connect(TextBox& box) = 0; // throws Failure when no source runs
+    // Opens the link without waiting for the source: throws Failure when no source runs;
+    // returns the item's text when the answer is already there, otherwise the text comes
+    // later through LinkReceived (or the attempt ends through LinkFailed).
+    virtual std::optional<std::string> Connect(TextBox& box) = 0;
     virtual void Disconnect(TextBox& box) = 0;
     virtual void Poke(TextBox& box) = 0; // throws Failure when not connected
 };

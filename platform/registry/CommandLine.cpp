@@ -18,12 +18,18 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
     if (i == line.size()) {
         return args;
     }
-    // The program: quotes group, backslashes are plain characters.
+    // The program: quotes group, "" inside quotes is a quote of the path, backslashes are
+    // plain characters.
     std::string program;
     bool quoted = false;
     for (; i < line.size() && (quoted || !IsBlank(line[i])); ++i) {
         if (line[i] == '"') {
-            quoted = !quoted;
+            if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                program += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
         } else {
             program += line[i];
         }
@@ -72,6 +78,18 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
         args.push_back(arg);
     }
     return args;
+}
+
+std::string QuotedProgram(std::string_view program) {
+    std::string out = "\"";
+    for (const char c : program) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    out += '"';
+    return out;
 }
 
 std::vector<std::string> ExpandCommand(std::string_view commandLine, std::string_view address) {

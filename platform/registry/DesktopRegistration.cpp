@@ -135,25 +135,33 @@ std::string DesktopExecLine(std::string_view commandLine) {
         return {};
     }
     std::string exec;
+    const auto append = [&exec](const std::string& word) {
+        if (!exec.empty()) {
+            exec += ' ';
+        }
+        exec += word;
+    };
+    // GLib takes an entry only when it finds its program as the Exec line writes it, before
+    // it undoes the %% escape, so a program whose path holds '%' is never found. Such a
+    // program is started by the shell's exec, its path an argument like any other.
+    if (args.front().find('%') != std::string::npos) {
+        append("/bin/sh");
+        append("-c");
+        append(ExecArgument("exec \"$0\" \"$@\""));
+    }
     bool addressTaken = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (HasControl(args[i])) {
             return {};
         }
-        std::string word;
         if (i > 0 && args[i] == "%1") {
-            if (addressTaken) {
-                continue; // an entry takes the address once
+            if (!addressTaken) {
+                append("%u"); // an entry takes the address once
             }
             addressTaken = true;
-            word = "%u";
-        } else {
-            word = ExecArgument(args[i]);
+            continue;
         }
-        if (!exec.empty()) {
-            exec += ' ';
-        }
-        exec += word;
+        append(ExecArgument(args[i]));
     }
     return StringValue(exec);
 }

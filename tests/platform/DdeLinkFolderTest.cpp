@@ -74,6 +74,7 @@ struct UnsafeFolderCase {
     const char* name;
     std::function<void(const fs::path&, const fs::path&)> make; // (folder, scratch)
     bool needsRoot;
+    std::string problem; // what the user is told is wrong with it
 };
 
 class DdeUnsafeFolder : public ::testing::TestWithParam<UnsafeFolderCase> {};
@@ -87,41 +88,51 @@ TEST_P(DdeUnsafeFolder, unsafeFolder_isRefusedAndLeftAsItIs) {
     GetParam().make(folder, temp / "scratch");
     const auto before = ModeOf(folder);
     EXPECT_FALSE(dde::IsPrivateFolder(folder));
-    EXPECT_THROW(dde::MakePrivateFolder(folder), platform::Failure);
+    const auto check = dde::CheckFolder(folder);
+    EXPECT_EQ(check.state, dde::FolderCheck::State::Unusable);
+    EXPECT_EQ(check.problem, GetParam().problem);
+    try {
+        dde::MakePrivateFolder(folder);
+        ADD_FAILURE() << "an unsafe folder was taken";
+    } catch (const platform::Failure& e) {
+        EXPECT_EQ(std::string(e.Description()),
+                  "The link folder " + folder.string() + " cannot be used: " + GetParam().problem +
+                      ". Clicked links cannot be handed over until it is removed or made private "
+                      "to you (your own folder with mode 0700).");
+    }
     EXPECT_EQ(ModeOf(folder), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DdeUnsafeFolder,
-    ::testing::Values(UnsafeFolderCase{"openToGroupAndOthers",
-                                       [](const fs::path& f, const fs::path&) {
-                                           fs::create_directory(f);
-                                           ::chmod(f.c_str(), 0755);
-                                       },
-                                       false},
-                      UnsafeFolderCase{"groupMayEnter",
-                                       [](const fs::path& f, const fs::path&) {
-                                           fs::create_directory(f);
-                                           ::chmod(f.c_str(), 0710);
-                                       },
-                                       false},
-                      UnsafeFolderCase{"symbolicLinkToPrivateFolder",
-                                       [](const fs::path& f, const fs::path& scratch) {
-                                           fs::create_directory(scratch);
-                                           ::chmod(scratch.c_str(), 0700);
-                                           fs::create_directory_symlink(scratch, f);
-                                       },
-                                       false},
-                      UnsafeFolderCase{"plainFile",
-                                       [](const fs::path& f, const fs::path&) {
-                                           testsupport::WriteBytes(f, "");
-                                       },
-                                       false},
-                      UnsafeFolderCase{"otherOwner",
-                                       [](const fs::path& f, const fs::path&) {
-                                           fs::create_directory(f);
-                                           ::chmod(f.c_str(), 0700);
-                                           (void)::chown(f.c_str(), 65534, 65534);
-                                       },
-                                       true}),
+    ::testing::Values(
+        UnsafeFolderCase{"openToGroupAndOthers",
+                         [](const fs::path& f, const fs::path&) {
+                             fs::create_directory(f);
+                             ::chmod(f.c_str(), 0755);
+                         },
+                         false, "other users may use it (its mode is 0755, not 0700)"},
+        UnsafeFolderCase{"groupMayEnter",
+                         [](const fs::path& f, const fs::path&) {
+                             fs::create_directory(f);
+                             ::chmod(f.c_str(), 0710);
+                         },
+                         false, "other users may use it (its mode is 0710, not 0700)"},
+        UnsafeFolderCase{"symbolicLinkToPrivateFolder",
+                         [](const fs::path& f, const fs::path& scratch) {
+                             fs::create_directory(scratch);
+                             ::chmod(scratch.c_str(), 0700);
+                             fs::create_directory_symlink(scratch, f);
+                         },
+                         false, "it is a symbolic link, not a folder"},
+        UnsafeFolderCase{"plainFile",
+                         [](const fs::path& f, const fs::path&) { testsupport::WriteBytes(f, ""); },
+                         false, "it is a file, not a folder"},
+        UnsafeFolderCase{"otherOwner",
+                         [](const fs::path& f, const fs::path&) {
+                             fs::create_directory(f);
+                             ::chmod(f.c_str(), 0700);
+                             (void)::chown(f.c_str(), 65534, 65534);
+                         },
+                         true, "it belongs to another user (nobody, user id 65534)"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });

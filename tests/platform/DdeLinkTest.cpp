@@ -307,3 +307,112 @@ TEST_F(DdeLinkTest, linkFolderOpenToOthers_sourceRefusedAndDestinationFails) {
     EXPECT_THROW(StartRelay(other, "Quarnel", "elsewhere"), Failure);
     ::chmod(linkFolder.c_str(), 0700);
 }
+
+TEST_F(DdeLinkTest, linkFolderUnusable_destinationTellsOnceInCriticalBoxNamingIt) {
+    platform::dde::MakePrivateFolder(linkFolder);
+    ::chmod(linkFolder.c_str(), 0750);
+    MainForm main;
+    // A timer tries every tick, also while the box is open.
+    dialogs.SetOnShow([&](const platform::MessageBoxRequest&) {
+        EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 282);
+    });
+    for (int tick = 0; tick < 3; ++tick) {
+        EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 282);
+    }
+    ASSERT_EQ(dialogs.Count(), 1u);
+    const auto& box = dialogs.Shown().front();
+    EXPECT_EQ(box.icon, platform::MsgIcon::Critical);
+    EXPECT_EQ(box.title, platform::ProgramTitle());
+    EXPECT_EQ(box.text, platform::dde::UnusableFolderMessage(
+                            linkFolder, "other users may use it (its mode is 0750, not 0700)"));
+    EXPECT_NE(box.text.find(linkFolder.string()), std::string::npos);
+
+    // Set right, the folder is used again; a new fault is told again.
+    ::chmod(linkFolder.c_str(), 0700);
+    EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 282); // no source yet
+    std::filesystem::remove(linkFolder);
+    testsupport::WriteBytes(linkFolder, "");
+    EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 282);
+    ASSERT_EQ(dialogs.Count(), 2u);
+    EXPECT_NE(dialogs.Shown().back().text.find("it is a file, not a folder"), std::string::npos);
+    dialogs.SetOnShow(nullptr);
+}
+
+TEST_F(DdeLinkTest, linkFolderMissing_destinationFailsWithoutMessage) {
+    MainForm main;
+    EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 282);
+    EXPECT_EQ(dialogs.Count(), 0u);
+}
+
+// Sources that take the connection but give no usable answer to the link request.
+struct SilentSourceCase {
+    const char* name;
+    bool accepts;
+    std::string answer; // sent after reading the request; empty: none
+};
+
+void PrintTo(const SilentSourceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DdeLinkSilentSource : public DdeTest,
+                            public ::testing::WithParamInterface<SilentSourceCase> {};
+
+TEST_P(DdeLinkSilentSource, link_noAnswer_returnsAtOnceThenIsGivenUpAndRetried) {
+    platform::dde::MakePrivateFolder(linkFolder);
+    const auto path = platform::dde::SocketPath("Quarnel", "orvaneLinkfrm");
+    const int listener = RawListen(path);
+    ASSERT_GE(listener, 0);
+    int stop[2];
+    ASSERT_EQ(::pipe(stop), 0);
+    std::thread fake([listener, stop0 = stop[0], param = GetParam()] {
+        if (!param.accepts) {
+            pollfd p{stop0, POLLIN, 0};
+            ::poll(&p, 1, 10000);
+            return;
+        }
+        pollfd p{listener, POLLIN, 0};
+        if (::poll(&p, 1, 5000) != 1) {
+            return;
+        }
+        const int c = ::accept(listener, nullptr, nullptr);
+        char request[64];
+        (void)::recv(c, request, sizeof request, 0);
+        if (!param.answer.empty()) {
+            RawSend(c, param.answer);
+        }
+        pollfd q{stop0, POLLIN, 0};
+        ::poll(&q, 1, 10000);
+        ::close(c);
+    });
+
+    MainForm main;
+    main.lyricLink.LinkTimeout = 600; // a minute: the open gives up sooner all the same
+    // Returns without waiting for the answer: a wait would end in a time-out failure.
+    EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 0);
+    EXPECT_EQ(main.lyricLink.LinkMode(), 1);
+    EXPECT_TRUE(Pump([&] { return main.lyricLink.LinkMode() == 0; }, 5000));
+    EXPECT_EQ(main.closes, 0); // never linked, so no LinkClose
+    EXPECT_TRUE(main.received.empty());
+
+    (void)::write(stop[1], "x", 1);
+    fake.join();
+    ::close(listener);
+    ::close(stop[0]);
+    ::close(stop[1]);
+    // A source that answers takes the name over; the next open links it.
+    RelayForm relay;
+    relay.lyricUrl.SetText("k3x -find");
+    auto source = std::make_unique<LinkSource>(relay, "Quarnel", "orvaneLinkfrm");
+    main.lyricLink.SetLinkMode(1);
+    EXPECT_EQ(main.lyricLink.Text(), "k3x -find");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DdeLinkSilentSource,
+    ::testing::Values(SilentSourceCase{"neverAccepts", false, ""},
+                      SilentSourceCase{"acceptsButNeverAnswers", true, ""},
+                      SilentSourceCase{"refusesTheItem", true,
+                                       platform::dde::EncodeFrame({platform::dde::MessageType::Nack,
+                                                                   "lyricUrl", ""})}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });

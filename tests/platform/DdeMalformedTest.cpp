@@ -103,7 +103,7 @@ TEST_P(DdeMalformedFromSource, badFrameAfterLink_destinationSeesLinkClose) {
 
     MainForm main;
     main.lyricLink.SetLinkMode(1);
-    EXPECT_EQ(main.lyricLink.Text(), "x");
+    EXPECT_TRUE(Pump([&] { return main.lyricLink.Text() == "x"; }));
     EXPECT_TRUE(Pump([&] { return main.lyricLink.LinkMode() == 0; }));
     EXPECT_EQ(main.closes, 1);
     EXPECT_EQ(main.received, std::vector<std::string>{"x"});

@@ -130,7 +130,9 @@ TEST_F(DdeTwoProcessTest, childSource_textAtOnceChangePokeAndEndOnKill) {
 
     MainForm main;
     main.lyricLink.SetLinkMode(1);
-    EXPECT_EQ(main.lyricLink.Text(), "k3x -find");
+    // Linked at once; the text of a source in another process comes on a later turn.
+    EXPECT_EQ(main.lyricLink.LinkMode(), 1);
+    EXPECT_TRUE(Pump([&] { return main.lyricLink.Text() == "k3x -find"; }));
 
     // A poke runs the child's Change handler, whose own change comes back.
     main.lyricLink.SetText("next");
@@ -151,6 +153,7 @@ TEST_F(DdeTwoProcessTest, childSourceKilled_linkClosesAndItsSocketIsTakenOver) {
     ASSERT_TRUE(ready.Wait(5000));
     MainForm main;
     main.lyricLink.SetLinkMode(1);
+    ASSERT_TRUE(Pump([&] { return main.lyricLink.Text() == "k3x -find"; }));
 
     ::kill(child, SIGKILL);
     EXPECT_EQ(WaitExit(child, 5000), -1);
@@ -252,7 +255,7 @@ TEST_F(DdeTwoProcessTest, childEndsThroughEnd_lastTextSentSocketRemovedNoCrash) 
     ASSERT_TRUE(ready.Wait(5000));
     MainForm main;
     main.lyricLink.SetLinkMode(1);
-    EXPECT_EQ(main.lyricLink.Text(), "bye");
+    EXPECT_TRUE(Pump([&] { return main.lyricLink.Text() == "bye"; }));
     main.lyricLink.SetText("kill");
     main.lyricLink.LinkPoke();
     EXPECT_TRUE(Pump([&] { return main.lyricLink.LinkMode() == 0; }));

@@ -30,9 +30,20 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"oddBackslashesBeforeQuote", R"(p a\\\"b)", {"p", R"(a\"b)"}},
         SplitCase{"backslashesElsewhere", R"(p a\\b\)", {"p", R"(a\\b\)"}},
         SplitCase{"doubledQuoteInsideQuotes", R"(p "a""b")", {"p", R"(a"b)"}},
+        SplitCase{"doubledQuoteInQuotedProgram", R"("/opt/a""b/q" %1)", {R"(/opt/a"b/q)", "%1"}},
+        SplitCase{"emptyQuotedProgram", R"("" %1)", {"", "%1"}},
         SplitCase{"emptyQuotedArgument", R"(p "")", {"p", ""}},
         SplitCase{"blankOnly", "  \t ", {}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(RegistryCommandLine, quotedProgram_splitsBackToThePath) {
+    for (const std::string path : {"/opt/orvane/quarnel", R"(/opt/a"b/q)", R"(/o/""/q)",
+                                   R"(/opt/a\"b/q)", "/opt/my apps/q", "/opt/%1/q"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(SplitCommandLine(QuotedProgram(path) + " %1"), (Args{path, "%1"}));
+    }
+    EXPECT_EQ(QuotedProgram(R"(/opt/a"b/q)"), R"("/opt/a""b/q")");
+}
 
 TEST(RegistryCommandLine, expand_addressStaysOneArgumentAndNeverPicksTheProgram) {
     const std::string address = "orvane:\\\\k3x -find\"; $(touch x) %1";
@@ -65,7 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
         // $ is escaped by a backslash inside the quotes, and that backslash again in the file.
         ExecCase{"pathWithDollar", R"("/opt/a$b/q" %1)", R"("/opt/a\\$b/q" %u)"},
         ExecCase{"pathWithBackslash", R"("/opt/a\b/q" %1)", R"("/opt/a\\\\b/q" %u)"},
-        ExecCase{"pathWithPercent", R"("/opt/100%/q" %1)", "/opt/100%%/q %u"},
+        // GLib looks for the program as written, %% and all: the shell's exec starts it.
+        ExecCase{"pathWithPercent", R"("/opt/100%/q" %1)",
+                 R"(/bin/sh -c "exec \\"\\$0\\" \\"\\$@\\"" /opt/100%%/q %u)"},
+        ExecCase{"pathWithQuote", R"("/opt/a""b/q" %1)", R"("/opt/a\\"b/q" %u)"},
+        ExecCase{"pathWithBacktick", R"("/opt/a`b/q" %1)", R"("/opt/a\\`b/q" %u)"},
         ExecCase{"argumentWithQuote", R"(/p "say ""hi""" %1)", R"(/p "say \\"hi\\"" %u)"},
         ExecCase{"emptyArgument", R"(/p "" %1)", R"(/p "" %u)"},
         ExecCase{"addressTakenOnce", R"(/p %1 %1)", "/p %u"},

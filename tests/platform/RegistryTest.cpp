@@ -1,9 +1,11 @@
 // The registry store through its functions, the desktop registration of a URL scheme, and
 // ShellOpen of a registered scheme, all in temporary folders.
+#include "support/RecordingHandler.h"
 #include "support/TempDir.h"
 
 #include "platform/config/Config.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/registry/CommandLine.h"
 #include "platform/registry/DesktopRegistration.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Shell.h"
@@ -242,3 +244,24 @@ TEST_F(RegistryTest, shellOpen_registeredScheme_startsItsCommandWithTheAddressAs
     EXPECT_FALSE(fs::exists(temp / "pwned"));
     EXPECT_FALSE(fs::exists(temp / "pwned2"));
 }
+
+class RegistryShellOpen : public RegistryTest,
+                          public ::testing::WithParamInterface<testsupport::AwkwardName> {};
+
+TEST_P(RegistryShellOpen, shellOpen_relayInAwkwardFolder_startsItWithTheAddress) {
+    const auto program = temp / GetParam().folder / "quarnel";
+    const auto record = temp / "record";
+    testsupport::WriteRecordingHandler(program, record);
+    // The command the relay registers for itself.
+    WriteLinkScheme(QuotedProgram(program.string()) + " %1");
+
+    const std::string address = R"(orvane:\\k3x -find $HOME `id` %1 %u")";
+    platform::ShellOpen(address);
+    const auto start = testsupport::WaitForStart(record, 10000);
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(*start, (testsupport::HandlerStart{program.string(), "1", address}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RegistryShellOpen,
+                         ::testing::ValuesIn(testsupport::AwkwardFolderNames()),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });

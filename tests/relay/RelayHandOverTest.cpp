@@ -7,6 +7,7 @@
 
 #include "platform/App.h"
 #include "platform/config/Config.h"
+#include "platform/dde/Frame.h"
 #include "platform/dde/LinkChannel.h"
 #include "platform/dde/LinkFolder.h"
 #include "platform/forms/EventLoop.h"
@@ -15,6 +16,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,6 +122,51 @@ protected:
         return false;
     }
 
+    // Watches the relay's item over a link of its own, without turning this program's loop
+    // (as a main window busy elsewhere would not), until the relay offers a text holding
+    // "-find". False when that does not happen within the time.
+    bool WaitForOffer(int ms) const {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        const auto path = dde::SocketPath("Quarnel", "orvaneLinkfrm");
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        int fd = -1;
+        while (fd < 0 && Clock::now() < end) {
+            fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                ::close(fd);
+                fd = -1;
+                ::usleep(2000);
+            }
+        }
+        if (fd < 0) {
+            return false;
+        }
+        const std::string advise = dde::EncodeFrame({dde::MessageType::Advise, "lyricUrl", {}});
+        (void)::send(fd, advise.data(), advise.size(), MSG_NOSIGNAL);
+        dde::FrameReader reader;
+        bool offered = false;
+        while (!offered && Clock::now() < end) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0) {
+                continue;
+            }
+            char buffer[4096];
+            const auto n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                break;
+            }
+            reader.Append(buffer, static_cast<std::size_t>(n));
+            dde::Message m;
+            while (reader.Next(m) == dde::FrameReader::Result::Message) {
+                offered = offered || m.text.find("-find") != std::string::npos;
+            }
+        }
+        ::close(fd);
+        return offered;
+    }
+
     std::size_t LyricsFetches(const std::string& hid) {
         std::size_t n = 0;
         for (const auto& line : site->RequestLog()) {
@@ -156,6 +206,23 @@ TEST_F(RelayTest, clickedLink_isFetchedOnceAndShown) {
     EXPECT_NE(shown.find("Quarnel\tYou have clicked a Orvane Featured Lyric link. Please note, "
                          "Orvane must be open for these links to work."),
               std::string::npos);
+}
+
+TEST_F(RelayTest, unknownIdOfferedBeforeWindowLinks_isFetchedOnceUnderItsMessage) {
+    auto& m = mainwindow::MainWindow();
+    Pump(50); // loaded; no relay runs yet
+    // Timers tick while the "Unable to obtain lyrics" box is open.
+    dialogs.SetDefaultOpenFor(500);
+    StartRelay({"orvane:\\\\zz9 -find"});
+    // The window is busy elsewhere until the relay has offered its link, so the link's first
+    // text is there when the window's timer opens the link.
+    ASSERT_TRUE(WaitForOffer(10000));
+    ASSERT_TRUE(Pump(5000, [&] { return dialogs.Count() > 0; }));
+    Pump(500); // however many ticks pass, no second fetch
+    EXPECT_EQ(LyricsFetches("zz9"), 1u);
+    EXPECT_EQ(dialogs.CountTitled("Unable to obtain lyrics"), 1u);
+    EXPECT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(m.lyricLink.Text(), "zz9");
 }
 
 TEST_F(RelayTest, emptyCommandLine_onlyRegistersAndEnds) {
