@@ -1,11 +1,9 @@
 #include "relay/LinkCommandLine.h"
 
 #include "platform/text/CodePage.h"
-#include "platform/text/HexDigit.h"
+#include "platform/text/Percent.h"
 
 namespace relay {
-
-using platform::text::HexDigitValue;
 
 std::string CommandLineText(const std::vector<std::string>& arguments) {
     std::string text;
@@ -16,20 +14,6 @@ std::string CommandLineText(const std::vector<std::string>& arguments) {
         text += arguments[i];
     }
     return text;
-}
-
-std::string DecodePercentEscapes(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
-            HexDigitValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 bool HasControlCharacter(const std::string& text) {
@@ -50,7 +34,7 @@ bool HasControlCharacter(const std::string& text) {
 }
 
 LinkRequest ReadCommandLine(const std::string& commandLine) {
-    const std::string decoded = DecodePercentEscapes(commandLine);
+    const std::string decoded = platform::text::PercentDecode(commandLine);
     LinkRequest request;
     request.clicked = decoded.find(LinkMarker) != std::string::npos;
     if (request.clicked && !HasControlCharacter(decoded)) {

@@ -16,10 +16,6 @@ inline constexpr const char* LinkPrefix = "orvane:\\\\";
 // The command line as one text: the arguments after the program's name, joined by blanks.
 std::string CommandLineText(const std::vector<std::string>& arguments);
 
-// Turns each %XX escape (two hexadecimal digits) back into its byte, in one pass, so "%2541"
-// gives "%41"; a '%' without two digits after it stays as it is.
-std::string DecodePercentEscapes(const std::string& text);
-
 // True when the text holds a control character: a byte below 0x20, 0x7F, or a character of
 // U+0080 to U+009F.
 bool HasControlCharacter(const std::string& text);

@@ -8,11 +8,9 @@
 namespace tags {
 namespace {
 
-constexpr int kSubscriptOutOfRange = 9;
-
 std::uint8_t At(std::string_view data, std::size_t i) {
     if (i >= data.size()) {
-        throw platform::Failure("Subscript out of range", kSubscriptOutOfRange);
+        platform::Fail(platform::FailureKind::SubscriptOutOfRange);
     }
     return static_cast<std::uint8_t>(data[i]);
 }

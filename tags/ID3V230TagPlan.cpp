@@ -7,11 +7,9 @@
 namespace tags {
 namespace {
 
-constexpr int kOverflow = 6;
-
 void CheckFits(std::uint64_t size) {
     if (size > ID3V230TagLayout::kMaxSynchsafe) {
-        throw platform::Failure("Overflow", kOverflow);
+        platform::Fail(platform::FailureKind::Overflow);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/forms/EventLoop.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 #include "tags/FileRewrite.h"
 #include "tags/ID3V230NumericText.h"
 #include "tags/ID3V230Picture.h"
@@ -23,8 +24,6 @@ namespace {
 using Layout = ID3V230TagLayout;
 using platform::text::FromAnsi;
 
-constexpr int kSubscriptOutOfRange = 9;
-constexpr int kOverflow = 6;
 constexpr std::int64_t kHeaderLength = ID3V230TagLayout::kHeaderLength;
 constexpr std::int64_t kFrameHeaderLength = ID3V230TagLayout::kFrameHeaderLength;
 constexpr std::int64_t kPictureHeadLength = 65536;
@@ -52,7 +51,7 @@ public:
     // A range beyond the end of the file is a failure.
     void CheckRange(std::int64_t offset, std::int64_t count) const {
         if (offset < 0 || count < 0 || offset > length_ || count > length_ - offset) {
-            throw platform::Failure("Input past end of file", platform::failures::kInputPastEnd);
+            platform::Fail(platform::FailureKind::InputPastEnd);
         }
     }
 
@@ -104,24 +103,8 @@ void AppendListEntry(std::string& list, const std::string& entry) {
 
 // Every NUL becomes "{::}", then the text is split at every "{::}".
 std::vector<std::string> SplitAtNul(std::string_view text) {
-    const std::string marked = platform::text::Replace(text, std::string_view("\0", 1), "{::}");
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const auto at = marked.find("{::}", start);
-        pieces.push_back(marked.substr(start, at == std::string::npos ? at : at - start));
-        if (at == std::string::npos) {
-            return pieces;
-        }
-        start = at + 4;
-    }
-}
-
-const std::string& Piece(const std::vector<std::string>& pieces, std::size_t i) {
-    if (i >= pieces.size()) {
-        throw platform::Failure("Subscript out of range", kSubscriptOutOfRange);
-    }
-    return pieces[i];
+    return platform::text::Split(platform::text::Replace(text, std::string_view("\0", 1), "{::}"),
+                                 "{::}");
 }
 
 // A numeric text rounded into a byte; a number outside 0 to 255 fails the read.
@@ -132,7 +115,7 @@ bool ReadTrackNumber(std::string_view text, std::uint8_t& into) {
     }
     const auto rounded = RoundToByte(*value);
     if (!rounded) {
-        throw platform::Failure("Overflow", kOverflow);
+        platform::Fail(platform::FailureKind::Overflow);
     }
     into = *rounded;
     return true;
@@ -303,7 +286,7 @@ void clsID3V230Reader::ReadID3V230Tag(const std::string& strFileName, bool bolAu
                 break;
             }
             if (size == 0) {
-                throw platform::Failure("Subscript out of range", kSubscriptOutOfRange);
+                platform::Fail(platform::FailureKind::SubscriptOutOfRange);
             }
             const bool decode = decoding && !compressed && !encrypted;
             const auto data = decode ? file.DataToDecode(id, position, size)
@@ -367,7 +350,7 @@ const std::string* clsID3V230Reader::TextOf(TagField field) const {
 
 void clsID3V230Reader::DecodeFrame(const std::string& id, const std::string& data, int frameIndex) {
     if (data.empty()) {
-        throw platform::Failure("Subscript out of range", kSubscriptOutOfRange);
+        platform::Fail(platform::FailureKind::SubscriptOutOfRange);
     }
     const auto encoding = static_cast<std::uint8_t>(data[0]);
     const bool utf16 = encoding == kEncodingUtf16;
@@ -387,11 +370,11 @@ void clsID3V230Reader::DecodeFrame(const std::string& id, const std::string& dat
             const auto parts =
                 text.size() < 3 ? std::nullopt : SplitAtFirstNul(encoding, text.substr(3));
             if (!parts) {
-                throw platform::Failure("Subscript out of range", kSubscriptOutOfRange);
+                platform::Fail(platform::FailureKind::SubscriptOutOfRange);
             }
             comment_ = DecodeFrameText(encoding, parts->second);
         } else {
-            comment_ = FromAnsi(Piece(SplitAtNul(text), 1));
+            comment_ = FromAnsi(platform::text::PieceAt(SplitAtNul(text), 1));
         }
         break;
     case TagField::Track: {
@@ -411,15 +394,15 @@ void clsID3V230Reader::DecodeFrame(const std::string& id, const std::string& dat
         if (utf16) {
             const auto parts = SplitAtFirstNul(encoding, text);
             if (!parts) {
-                throw platform::Failure("Subscript out of range", kSubscriptOutOfRange);
+                platform::Fail(platform::FailureKind::SubscriptOutOfRange);
             }
             const auto description = DecodeFrameText(encoding, parts->first);
             const auto url = FromAnsi(parts->second);
             AppendListEntry(url_, description.empty() ? url : description + "->" + url);
         } else {
             const auto pieces = SplitAtNul(text);
-            const auto& description = Piece(pieces, 0);
-            const auto& url = Piece(pieces, 1);
+            const auto& description = platform::text::PieceAt(pieces, 0);
+            const auto& url = platform::text::PieceAt(pieces, 1);
             AppendListEntry(url_, FromAnsi(description.empty() ? url : description + "->" + url));
         }
         break;

@@ -4,6 +4,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 #include "tags/FileRewrite.h"
 #include "tags/ID3V230FrameContent.h"
 #include "tags/ID3V230NumericText.h"
@@ -21,25 +22,12 @@ namespace tags {
 namespace {
 
 using Layout = ID3V230TagLayout;
+using platform::text::PieceAt;
+using platform::text::Split;
 using platform::text::ToAnsi;
 
-constexpr int kTypeMismatch = 13;
-constexpr int kSubscriptOutOfRange = 9;
 // How much of a stored lyrics frame is read to learn its language and description.
 constexpr std::int64_t kLyricsHeadLength = 64;
-
-std::vector<std::string> SplitAtBar(const std::string& s) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const auto at = s.find('|', start);
-        parts.push_back(s.substr(start, at == std::string::npos ? at : at - start));
-        if (at == std::string::npos) {
-            return parts;
-        }
-        start = at + 1;
-    }
-}
 
 // "jpg" when the text after the path's last dot (the whole path without a dot) is jpg or jpeg
 // in any case; otherwise empty.
@@ -48,13 +36,6 @@ std::string GetGraphicExtension(const std::string& path) {
     const auto ext =
         platform::text::ToLowerAscii(dot == std::string::npos ? path : path.substr(dot + 1));
     return ext == "jpg" || ext == "jpeg" ? "jpg" : "";
-}
-
-const std::string& Part(const std::vector<std::string>& parts, std::size_t i) {
-    if (i >= parts.size()) {
-        throw platform::Failure("Subscript out of range", kSubscriptOutOfRange);
-    }
-    return parts[i];
 }
 
 // Where the audio of the file begins (after its old ID3v2 tag); empty when the old tag's size
@@ -117,7 +98,7 @@ std::vector<PlannedFrame> clsID3V230Writer::FramesOf(TagField field, const std::
         frames.push_back(BuiltFrame(id, CommFrameData(ToAnsi(commentCode), "", value)));
         break;
     case TagField::URL:
-        for (const auto& url : SplitAtBar(value)) {
+        for (const auto& url : Split(value, "|")) {
             frames.push_back(BuiltFrame(id, WxxxFrameData(url)));
         }
         break;
@@ -132,7 +113,7 @@ std::vector<PlannedFrame> clsID3V230Writer::FramesOf(TagField field, const std::
             for (const auto& entry : *parsed) {
                 if (entry.milliseconds > std::numeric_limits<std::int32_t>::max()) {
                     platform::MsgBox("Overflow");
-                    throw platform::Failure("Overflow", 6);
+                    platform::Fail(platform::FailureKind::Overflow);
                 }
                 entries += SyltEntry(entry.text, static_cast<std::uint32_t>(entry.milliseconds));
             }
@@ -142,24 +123,24 @@ std::vector<PlannedFrame> clsID3V230Writer::FramesOf(TagField field, const std::
     }
     case TagField::Picture: {
         const bool several = value.find('|') != std::string::npos;
-        const auto paths = several ? SplitAtBar(value) : std::vector{value};
-        const auto types = several ? SplitAtBar(graphicType_) : std::vector{graphicType_};
-        const auto titles = several ? SplitAtBar(graphicTitle_) : std::vector{graphicTitle_};
+        const auto paths = several ? Split(value, "|") : std::vector{value};
+        const auto types = several ? Split(graphicType_, "|") : std::vector{graphicType_};
+        const auto titles = several ? Split(graphicTitle_, "|") : std::vector{graphicTitle_};
         for (std::size_t i = 0; i < paths.size(); ++i) {
             if (!platform::fs::FileExists(paths[i])) {
                 continue;
             }
-            const auto number = ReadNumericText(Part(types, i));
+            const auto number = ReadNumericText(PieceAt(types, i));
             const auto type = number ? RoundToByte(*number) : std::nullopt;
             if (!type) {
-                throw platform::Failure("Type mismatch", kTypeMismatch);
+                platform::Fail(platform::FailureKind::TypeMismatch);
             }
             const auto head =
-                ApicDataHead(GetGraphicExtension(paths[i]), *type, ToAnsi(Part(titles, i)));
+                ApicDataHead(GetGraphicExtension(paths[i]), *type, ToAnsi(PieceAt(titles, i)));
             const auto length = platform::fs::FileLength(paths[i]);
             const auto size = head.size() + static_cast<std::uint64_t>(length);
             if (size > Layout::kMaxSynchsafe) {
-                throw platform::Failure("Overflow", 6);
+                platform::Fail(platform::FailureKind::Overflow);
             }
             PlannedFrame picture;
             picture.bytes = Layout::FrameHeaderBytes(id, static_cast<std::uint32_t>(size)) + head;

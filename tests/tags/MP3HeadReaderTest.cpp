@@ -13,9 +13,9 @@ std::string TagHeader(unsigned char s0, unsigned char s1, unsigned char s2, unsi
            static_cast<char>(s2) + static_cast<char>(s3);
 }
 
-// The frame header of the worked example: MPEG-1 Layer III, no CRC, 128 kbit/s, 44100 Hz,
+// A common frame header: MPEG-1 Layer III, no CRC, 128 kbit/s, 44100 Hz,
 // joint stereo.
-const std::string kExampleHeader = "\xFF\xFB\x90\x64";
+const std::string kCommonHeader = "\xFF\xFB\x90\x64";
 
 class MP3HeadReaderTest : public testsupport::FormsTest {
 protected:
@@ -65,7 +65,7 @@ protected:
 TEST_F(MP3HeadReaderTest, exampleAfterTag_gives250Seconds) {
     // Tag of 407 bytes of frames (synchsafe 00 00 03 17), so 417 bytes in all; its frames
     // hold no FF. The file is 4,000,417 bytes long.
-    auto bytes = TagHeader(0x00, 0x00, 0x03, 0x17) + std::string(407, 'T') + kExampleHeader;
+    auto bytes = TagHeader(0x00, 0x00, 0x03, 0x17) + std::string(407, 'T') + kCommonHeader;
     bytes.resize(4'000'417, '\x11');
     auto reader = Marked();
     reader.ReadMP3Header(Put(bytes));
@@ -73,7 +73,7 @@ TEST_F(MP3HeadReaderTest, exampleAfterTag_gives250Seconds) {
 }
 
 TEST_F(MP3HeadReaderTest, exampleWithoutTag_lengthFromWholeFile) {
-    auto bytes = kExampleHeader;
+    auto bytes = kCommonHeader;
     bytes.resize(4'000'000, '\x11');
     clsMP3HeadReader reader;
     reader.ReadMP3Header(Put(bytes));
@@ -93,7 +93,7 @@ TEST_F(MP3HeadReaderTest, tagEndingInFF_searchStartsAfterTag) {
 TEST_F(MP3HeadReaderTest, tagSizeBytesTakenWhole_bit7NotCleared) {
     // Size bytes 00 00 00 FF read as 255: the tag covers 265 bytes, the FF bytes inside it
     // included.
-    const auto bytes = TagHeader(0, 0, 0, 0xFF) + std::string(255, '\xFF') + kExampleHeader +
+    const auto bytes = TagHeader(0, 0, 0, 0xFF) + std::string(255, '\xFF') + kCommonHeader +
                        std::string(996, '\0');
     clsMP3HeadReader reader;
     reader.ReadMP3Header(Put(bytes));
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnchangedCase{"FFOnlyInTag", TagHeader(0, 0, 0, 3) + "\xFF\xFF\xFF" + "abc"},
                       // a tag that claims more bytes than the file holds
                       UnchangedCase{"tagBeyondEnd",
-                                    TagHeader(0x7F, 0x7F, 0x7F, 0x7F) + kExampleHeader},
+                                    TagHeader(0x7F, 0x7F, 0x7F, 0x7F) + kCommonHeader},
                       // a header cut short by the end of the file
                       UnchangedCase{"headerCutShort", std::string(50, '\0') + "\xFF\xFB\x90"}),
     [](const auto& p) { return std::string(p.param.name); });
