@@ -27,19 +27,19 @@ constexpr int kReadsPerTurn = 16;
 constexpr int kWaitSliceMs = 50;
 
 [[noreturn]] void NoSource() {
-    throw Failure("No foreign application responded to a DDE initiate", 282);
+    Fail(FailureKind::LinkNoResponse);
 }
 [[noreturn]] void Refused() {
-    throw Failure("Foreign application won't perform DDE method or operation", 285);
+    Fail(FailureKind::LinkRefused);
 }
 [[noreturn]] void TimedOut() {
-    throw Failure("Timeout while waiting for DDE response", 286);
+    Fail(FailureKind::LinkTimeout);
 }
 [[noreturn]] void Quit() {
-    throw Failure("Foreign application quit", 291);
+    Fail(FailureKind::LinkPeerQuit);
 }
 [[noreturn]] void NoConversation() {
-    throw Failure("No DDE conversation is open", 294);
+    Fail(FailureKind::LinkNotOpen);
 }
 
 // LinkTimeout counts tenths of a second; zero or less means the default.
@@ -159,7 +159,7 @@ std::optional<std::string> DestinationLinks::Connect(TextBox& box) {
     Link* opened = Find(serial);
     if (opened == nullptr) {
         // A Change handler run by the local source closed it again.
-        throw Failure("DDE conversation closed or changed", 292);
+        Fail(FailureKind::LinkClosed);
     }
     ReadArrived(*opened);
     TakeOpenAnswer(*opened);
@@ -217,7 +217,7 @@ void DestinationLinks::Poke(TextBox& box) {
     }
     const int timeout = TimeoutMs(box);
     if (!link->connection.Queue({MessageType::Poke, link->item, box.Text()})) {
-        throw Failure("Message queue filled; DDE message lost", 295);
+        Fail(FailureKind::LinkMessageLost);
     }
     if (!link->connection.FlushUntil(SteadyMs() + timeout)) {
         TimedOut();
@@ -270,7 +270,7 @@ Message DestinationLinks::Await(std::uint64_t serial, MessageType yes, MessageTy
     for (;;) {
         Link* link = Find(serial);
         if (link == nullptr) {
-            throw Failure("DDE conversation closed or changed", 292);
+            Fail(FailureKind::LinkClosed);
         }
         Message m;
         FrameReader::Result next;

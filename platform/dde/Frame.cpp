@@ -42,11 +42,11 @@ bool CarriesText(MessageType t) {
 
 std::string EncodeFrame(const Message& message) {
     if (message.item.size() > kMaxItemBytes) {
-        throw Failure("The link item name is too long", 294);
+        Fail(FailureKind::LinkNotOpen, "the link item name is too long");
     }
     const std::size_t payload = kTypeAndItemLength + message.item.size() + message.text.size();
     if (payload > kMaxPayloadBytes) {
-        throw Failure("The text is too long for the link", 295);
+        Fail(FailureKind::LinkMessageLost, "the text is too long for the link");
     }
     std::string out;
     out.reserve(kHeaderBytes + payload);

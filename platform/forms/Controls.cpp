@@ -16,10 +16,10 @@ TextLinkBackend*& LinkBackend() {
 }
 
 [[noreturn]] void InvalidIndex() {
-    throw Failure("Invalid property array index", 381);
+    Fail(FailureKind::InvalidPropertyArrayIndex);
 }
 [[noreturn]] void InvalidValue() {
-    throw Failure("Invalid property value", 380);
+    Fail(FailureKind::InvalidPropertyValue);
 }
 } // namespace
 
@@ -59,7 +59,7 @@ void TextBox::SetLinkMode(int mode) {
         return;
     }
     if (LinkBackend() == nullptr) {
-        throw Failure("No foreign application responded to a DDE initiate", 282);
+        Fail(FailureKind::LinkNoResponse);
     }
     if (linkMode_ == 1) {
         // Setting automatic again re-opens the link, as the program's timer relies on.
@@ -77,7 +77,7 @@ void TextBox::SetLinkMode(int mode) {
 
 void TextBox::LinkPoke() {
     if (linkMode_ == 0 || LinkBackend() == nullptr) {
-        throw Failure("No DDE conversation is open", 294);
+        Fail(FailureKind::LinkNotOpen);
     }
     LinkBackend()->Poke(*this);
 }
@@ -360,7 +360,7 @@ void DriveListBox::SetDrive(const std::string& drive) {
             }
         }
     }
-    throw Failure("Device unavailable", failures::kDeviceUnavailable);
+    Fail(FailureKind::DeviceUnavailable);
 }
 
 void DriveListBox::SetListIndex(int index) {
@@ -372,7 +372,7 @@ void DriveListBox::SetListIndex(int index) {
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(folders_[static_cast<std::size_t>(index)], ec)) {
-        throw Failure("Device unavailable", failures::kDeviceUnavailable);
+        Fail(FailureKind::DeviceUnavailable);
     }
     listIndex_ = index;
     Changed();
