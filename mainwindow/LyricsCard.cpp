@@ -1,7 +1,7 @@
 #include "mainwindow/LyricsCard.h"
 
 #include "mainwindow/IPodFolders.h"
-#include "platform/fs/FileSystem.h"
+#include "platform/fs/FileReplacement.h"
 #include "platform/text/CodePage.h"
 
 #include <string_view>
@@ -50,8 +50,8 @@ std::string LyricsCardBytes(const std::string& artist, const std::string& title,
 
 void WriteLyricsCard(const std::string& artist, const std::string& title, const CardParts& parts) {
     const std::string path = LyricsFilePath(ContactsTarget, artist, title, ".vcf");
-    platform::fs::WriteFileAtomically(std::string_view(path),
-                                      LyricsCardBytes(artist, title, parts));
+    platform::fs::ReplaceFileContent(platform::fs::Resolve(path),
+                                     LyricsCardBytes(artist, title, parts));
 }
 
 } // namespace mainwindow

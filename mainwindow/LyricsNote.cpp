@@ -1,10 +1,8 @@
 #include "mainwindow/LyricsNote.h"
 
 #include "mainwindow/IPodFolders.h"
-#include "platform/fs/FileSystem.h"
+#include "platform/fs/FileReplacement.h"
 #include "platform/text/CodePage.h"
-
-#include <string_view>
 
 namespace mainwindow {
 namespace {
@@ -52,8 +50,9 @@ std::string LyricsNoteBytes(const std::string& artist, const std::string& title,
 void WriteLyricsNote(const std::string& artist, const std::string& title,
                      const std::string& convertedLyrics, bool withListenLink) {
     const std::string path = LyricsFilePath(NotesTarget, artist, title, ".txt");
-    platform::fs::WriteFileAtomically(
-        std::string_view(path), LyricsNoteBytes(artist, title, convertedLyrics, withListenLink));
+    platform::fs::ReplaceFileContent(
+        platform::fs::Resolve(path),
+        LyricsNoteBytes(artist, title, convertedLyrics, withListenLink));
 }
 
 } // namespace mainwindow

@@ -3,9 +3,12 @@
 #include "IPodFoldersFixture.h"
 
 #include "mainwindow/IPodFolders.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -167,6 +170,16 @@ TEST_F(LyricsCardFile, writeLyricsCard_emptyArtistAndTitle_cardInRootNamedVcf) {
     WriteLyricsCard("..", "", SplitIntoCardParts(""));
     EXPECT_EQ(ReadBytes(ContactsRoot() / ".vcf"),
               "BEGIN:VCARD\r\nVERSION:1.2\r\nFN:.. - \r\n" + OrgLines(CardParts{}));
+}
+
+TEST_F(LyricsCardFile, writeLyricsCard_fileNameOf255Bytes_isWritten) {
+    const std::string title(251, 't'); // with ".vcf": the longest name a folder entry can have
+    EnsureLyricsFolder("Contacts", "Artist", "82983");
+    WriteLyricsCard("Artist", title, SplitIntoCardParts("old"));
+    WriteLyricsCard("Artist", title, SplitIntoCardParts("new"));
+    EXPECT_EQ(EntriesBelow(ContactsRoot() / "Artist"), std::vector<std::string>{title + ".vcf"});
+    EXPECT_NE(ReadBytes(ContactsRoot() / "Artist" / (title + ".vcf")).find("\r\nORG:new\r\n"),
+              std::string::npos);
 }
 
 TEST_F(LyricsCardFile, writeLyricsCard_sameSongTwice_secondContentOnly) {

@@ -3,9 +3,12 @@
 #include "IPodFoldersFixture.h"
 
 #include "mainwindow/IPodFolders.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -119,6 +122,16 @@ TEST_F(LyricsNoteFile, writeLyricsNote_table_bytesAndPlace) {
         WriteLyricsNote(c.artist, c.title, c.lyrics, c.link);
         EXPECT_EQ(ReadBytes(NotesRoot() / c.file), c.bytes);
     }
+}
+
+TEST_F(LyricsNoteFile, writeLyricsNote_fileNameOf255Bytes_isWritten) {
+    const std::string title(251, 't'); // with ".txt": the longest name a folder entry can have
+    EnsureLyricsFolder("Notes", "Artist", "82983");
+    WriteLyricsNote("Artist", title, "old", false);
+    WriteLyricsNote("Artist", title, "new", false);
+    EXPECT_EQ(EntriesBelow(NotesRoot() / "Artist"), std::vector<std::string>{title + ".txt"});
+    EXPECT_NE(ReadBytes(NotesRoot() / "Artist" / (title + ".txt")).find("\r\nnew\r\n"),
+              std::string::npos);
 }
 
 TEST_F(LyricsNoteFile, writeLyricsNote_sameSongTwice_oneNoteWithSecondContent) {

@@ -4,6 +4,7 @@
 #include "support/FormsTest.h"
 
 #include "platform/forms/EventLoop.h"
+#include "platform/fs/FileReplacement.h"
 
 using namespace platform;
 using testsupport::ReadBytes;
@@ -178,7 +179,7 @@ TEST_F(SettingsTest, saveSettings_storesAndAlwaysConfirms) {
     EXPECT_EQ(dialogs.CountTitled("Settings Saved"), 1u);
     EXPECT_NE(ReadBytes(SetFile()).find("Contacts"), std::string::npos);
 
-    std::filesystem::create_directories(programFolder / ".settings.set.new");
+    std::filesystem::create_directories(programFolder / platform::fs::kReplacementCopyName);
     dialogs.Then(MsgResult::Abort);
     w.Label17.Click();
     EXPECT_EQ(dialogs.CountTitled("Settings Saved"), 2u); // also after an abandoned save
