@@ -1,6 +1,7 @@
 #include "mainwindow/LyricsCard.h"
 
 #include "mainwindow/IPodFolders.h"
+#include "mainwindow/OneLineField.h"
 #include "platform/fs/FileReplacement.h"
 #include "platform/text/CodePage.h"
 
@@ -36,12 +37,14 @@ CardParts SplitIntoCardParts(const std::string& text) {
 
 std::string LyricsCardBytes(const std::string& artist, const std::string& title,
                             const CardParts& parts) {
+    using platform::text::Replace;
     std::string card;
     card += std::string("BEGIN:VCARD") + kLineEnd;
     card += std::string("VERSION:1.2") + kLineEnd;
-    card += "FN:" + artist + " - " + title + kLineEnd;
+    // Every field stays on its line, so a card always has its 17 lines.
+    card += "FN:" + OneLineField(artist) + " - " + OneLineField(title) + kLineEnd;
     for (const auto& part : parts) {
-        card += "ORG:" + part + kLineEnd;
+        card += "ORG:" + Replace(Replace(part, "\r", " "), "\n", " ") + kLineEnd;
     }
     card += std::string("ORG:") + kLineEnd;
     card += std::string("ORG:") + LyricsDisclaimer + kLineEnd;
