@@ -53,7 +53,7 @@ TEST_F(SaveTest, settingsSet_isTheTwentyTwoLineFileByteForByte) {
     MapDrive("e:", temp / "e");
     auto& w = settings::SettingsWindow();
     w.ipodlocation.SetDrive("e:");
-    Loop().Advance(1); // usesame follows Check1
+    Loop().Advance(EventLoop::TimerFloorMs); // usesame follows Check1
     settings::SaveFormState(w);
     const std::string expected =
         "TextBox\r\nsaveLyricsTo\r\nStartText\r\nNotes\r\nEndText\r\n|<->|\r\n"
