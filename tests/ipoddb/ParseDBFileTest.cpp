@@ -139,11 +139,13 @@ TEST_F(ParseDBFileTest, parse_secondRead_readsAfresh) {
 }
 
 // The shortest file an iPod set up with iTunes has is 250 bytes; the first song would
-// start at 292, so a count above 0 in a 250-byte file reads as damaged.
+// start at 292, so a count above 0 in a 250-byte file claims more songs than it can hold:
+// damaged, and the count becomes 0.
 struct SizeCase {
     std::size_t size;
     std::int32_t count;
     bool ends;
+    std::int32_t countRead;
 };
 
 class SizeGateTest : public IpodDbTest, public ::testing::WithParamInterface<SizeCase> {};
@@ -166,14 +168,14 @@ TEST_P(SizeGateTest, parse_shortFile_endsBelow250Bytes) {
     auto& db = Parse(bytes);
     EXPECT_EQ(dialogs.CountTitled("iPod not set up"), 0u);
     EXPECT_EQ(Warnings(), 1u);
-    EXPECT_EQ(db.nbrIPodSongs, c.count);
+    EXPECT_EQ(db.nbrIPodSongs, c.countRead);
     EXPECT_EQ(db.nbrIPodPlaylists, 2);
     EXPECT_TRUE(db.GetPlaylist(0)->songs.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SizeGateTest,
-                         ::testing::Values(SizeCase{0, 0, true}, SizeCase{249, 1, true},
-                                           SizeCase{250, 0, false}, SizeCase{250, 1, false}));
+                         ::testing::Values(SizeCase{0, 0, true, 0}, SizeCase{249, 1, true, 0},
+                                           SizeCase{250, 0, false, 0}, SizeCase{250, 1, false, 0}));
 
 // Rating byte (20 per star), play time in ms and size in bytes as the song shows them,
 // rounded to the nearest with ties to the even value.
@@ -411,6 +413,22 @@ TEST_F(ParseDBFileTest, parse_masterPlaylistMissing_listsNoSongs) {
     EXPECT_EQ(db.GetSong(2)->Title, "s2");
 }
 
+TEST_F(ParseDBFileTest, parse_masterHeaderLengthZeroOrBelow_cancelsOutAndListsEverySong) {
+    for (const std::int32_t headerLength : {0, -1000, 1}) {
+        SCOPED_TRACE(headerLength);
+        Db d = ThreeSongs();
+        PutLong(d.playlists[0], 4, headerLength); // +4 the master mhyp's header length
+        auto& db = Parse(d.Bytes());
+        EXPECT_EQ(Warnings(), 0u);
+        EXPECT_TRUE(db.IsUpdateAllowed());
+        EXPECT_EQ(db.nbrIPodPlaylists, 3);
+        EXPECT_EQ(SongsOf(db, 0), (std::vector<std::int32_t>{0, 1, 2}));
+        EXPECT_EQ(db.GetPlaylist(2)->Title, "Mix");
+        EXPECT_EQ(SongsOf(db, 2), (std::vector<std::int32_t>{2, 0}));
+        dialogs.Clear();
+    }
+}
+
 TEST_F(ParseDBFileTest, parse_fewerPlaylistsThanCounted_keepsThoseRead) {
     Db d = ThreeSongs();
     d.playlistCount = 4;
@@ -499,6 +517,16 @@ INSTANTIATE_TEST_SUITE_P(
                    2, false},
         DamageCase{"songCountNegative", [](Db& d) { d.songCount = -1; }, 0, false},
         DamageCase{"songCountAboveFileLength", [](Db& d) { d.songCount = 1 << 30; }, 0, false},
+        // A hostile count within the file's length: more songs than the bytes after the
+        // first song's place (292) hold at 48 bytes of mhit header each.
+        DamageCase{"songCountEqualsFileLength",
+                   [](Db& d) { d.songCount = static_cast<std::int32_t>(d.Bytes().size()); }, 0,
+                   false},
+        DamageCase{"songCountOneAboveRoom",
+                   [](Db& d) {
+                       d.songCount = static_cast<std::int32_t>((d.Bytes().size() - 292) / 48 + 1);
+                   },
+                   0, false},
         DamageCase{"songHeaderLengthZero", [](Db& d) { SongHeaderLength(d, 0); }, 1, false},
         DamageCase{"songHeaderLengthNegative", [](Db& d) { SongHeaderLength(d, -400); }, 1, false},
         DamageCase{"playlistCountNegative", [](Db& d) { d.playlistCount = -2; }, 3, false},
@@ -508,8 +536,6 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"itemCountHuge", [](Db& d) { PutLong(d.playlists[1], 16, 1 << 30); }, 3, true},
         DamageCase{"playlistHeaderLengthZero", [](Db& d) { PutLong(d.playlists[1], 4, 0); }, 3,
                    true},
-        DamageCase{"masterHeaderLengthNegative", [](Db& d) { PutLong(d.playlists[0], 4, -1000); },
-                   3, false},
         DamageCase{"itemLengthZero",
                    [](Db& d) { PutLong(d.playlists[1], Find(d.playlists[1], "mhip") + 8, 0); }, 3,
                    true},
