@@ -13,8 +13,8 @@ using ipoddb::chunks::BuildMHIP;
 using ipoddb::chunks::BuildMHOD;
 using ipoddb::chunks::BuildMHYP;
 
-SongSpec Named(std::int32_t id, const std::string& title) {
-    SongSpec s;
+SongFields Named(std::int32_t id, const std::string& title) {
+    SongFields s;
     s.id = id;
     s.title = title;
     s.artist = title + " artist";
@@ -39,7 +39,7 @@ std::vector<std::int32_t> SongsOf(ipoddb::clsITunesDB& db, std::int32_t playlist
 class ParseDBFileTest : public IpodDbTest {};
 
 TEST_F(ParseDBFileTest, parse_goodDatabase_fillsSongsAndPlaylists) {
-    SongSpec a;
+    SongFields a;
     a.id = 501;
     a.title = "Hey Jude";
     a.artist = "The Beatles";
@@ -52,7 +52,7 @@ TEST_F(ParseDBFileTest, parse_goodDatabase_fillsSongsAndPlaylists) {
     a.sizeBytes = 1572864;
     a.playMs = 431000;
     a.track = 21;
-    SongSpec b = Named(502, "Ünïcödé 日本");
+    SongFields b = Named(502, "Ünïcödé 日本");
     Db d;
     d.songs = {Song(a), Song(b)};
     d.playlists = {Playlist("iPod", {501, 502}, true), Playlist("Road", {502, 501, 999}),
@@ -193,7 +193,7 @@ class RoundingTest : public IpodDbTest, public ::testing::WithParamInterface<Rou
 
 TEST_P(RoundingTest, parse_songNumbers_roundHalfToEven) {
     const auto c = GetParam();
-    SongSpec s = Named(1, "x");
+    SongFields s = Named(1, "x");
     s.ratingByte = c.ratingByte;
     s.playMs = c.ms;
     s.sizeBytes = c.size;
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ParseDBFileTest, parse_playlistTotals_roundTheSizeAtEveryStep) {
     Db d;
     for (std::int32_t id : {1, 2}) {
-        SongSpec s = Named(id, "x");
+        SongFields s = Named(id, "x");
         s.sizeBytes = 2621440; // 2.5 MB
         s.playMs = id == 1 ? 2500 : 3500;
         d.songs.push_back(Song(s));
@@ -310,7 +310,7 @@ class SongMhodTest : public IpodDbTest, public ::testing::WithParamInterface<Mho
 
 TEST_P(SongMhodTest, parse_songTextChunks_fillTheirFields) {
     const auto& c = GetParam();
-    SongSpec s;
+    SongFields s;
     s.id = 1;
     s.title = "first";
     s.extraMhods = c.extra + BuildMHOD("after", 0, 8);
@@ -365,7 +365,10 @@ TEST_F(ParseDBFileTest, parse_itemWithItsMhodInside_isReadLikeOneOutside) {
     PutLong(item, 8, static_cast<std::int32_t>(item.size())); // +8 total now holds the mhod
     const std::string body =
         BuildMHOD("Inside", 0, 1) + item + BuildMHIP(103) + BuildMHOD("", 2, 100);
-    d.playlists[1] = BuildMHYP(static_cast<std::int32_t>(body.size()), 0, 2, 1, 0) + body;
+    d.playlists[1] = BuildMHYP({.contentLength = static_cast<std::int32_t>(body.size()),
+                                .mhodCount = 1,
+                                .itemCount = 2}) +
+                     body;
     auto& db = Parse(d.Bytes());
     EXPECT_EQ(Warnings(), 0u);
     EXPECT_EQ(SongsOf(db, 2), (std::vector<std::int32_t>{1, 2}));
@@ -376,7 +379,10 @@ TEST_F(ParseDBFileTest, parse_playlistMhodsEndAtMhsd_playlistsEndWithoutDamage) 
     // A third playlist whose title is followed by a section instead of its items; the
     // count promises two playlists more that are never read.
     const std::string title = BuildMHOD("Cut", 0, 1);
-    d.tail = BuildMHYP(static_cast<std::int32_t>(title.size()), 0, 5, 1, 0) + title + Mhsd(4, 0);
+    d.tail = BuildMHYP({.contentLength = static_cast<std::int32_t>(title.size()),
+                        .mhodCount = 1,
+                        .itemCount = 5}) +
+             title + Mhsd(4, 0);
     d.playlistCount = 5;
     auto& db = Parse(d.Bytes());
     EXPECT_EQ(Warnings(), 0u);
@@ -550,8 +556,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Db& d) {
                        const std::string title = BuildMHOD("Mix", 0, 1);
                        d.playlists[1] =
-                           BuildMHYP(static_cast<std::int32_t>(title.size()), 0, 0, 1, 0) + title +
-                           d.songs[0];
+                           BuildMHYP({.contentLength = static_cast<std::int32_t>(title.size()),
+                                      .mhodCount = 1}) +
+                           title + d.songs[0];
                    },
                    3, true},
         DamageCase{"podcastsPastTheEnd",
@@ -602,7 +609,7 @@ TEST_P(LayoutTest, parse_longerHeaders_readRight) {
     d.mhbdLength = c.mhbdLength;
     d.version = c.version;
     for (std::int32_t i = 0; i < 3; ++i) {
-        SongSpec s = Named(200 + i, "s" + std::to_string(i));
+        SongFields s = Named(200 + i, "s" + std::to_string(i));
         s.playMs = 1000 * (i + 1);
         d.songs.push_back(Song(s, c.version, c.mhitLength));
     }
