@@ -23,7 +23,7 @@ struct DamagedDatabase {};
 
 constexpr const char* kDatabasePath = "\\ipod_control\\itunes\\iTunesDB";
 constexpr std::int64_t kSmallestSetUpDatabase = 250;
-// Every song takes at least the fixed part of its mhit's header, the fields the reader takes.
+// Every song takes at least the fixed fields of its mhit's header that the reader takes.
 constexpr std::int64_t kSmallestSong = DbFileReader::kLargestHead;
 
 constexpr const char* kNoIPodText =

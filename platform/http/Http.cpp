@@ -10,7 +10,7 @@
 namespace platform::http {
 namespace {
 
-// The whole request, connection included, has 60 s; nothing shorter applies to a part of it.
+// The whole request, connection included, has 60 s; no shorter limit applies to the connection.
 constexpr long kTimeoutSeconds = 60;
 constexpr long kMaxRedirects = 10;
 
