@@ -116,7 +116,7 @@ void WriteDatabase(const std::filesystem::path& path, std::int32_t songs) {
     const auto playlist = [&](const std::string& title, std::int32_t first, std::int32_t count,
                               bool master) {
         const std::int64_t at = w.Position();
-        w.Put(BuildMHYP(0, 0, count, 1, master ? 1 : 0));
+        w.Put(BuildMHYP({.mhodCount = 1, .itemCount = count, .masterFlag = master ? 1 : 0}));
         w.Put(BuildMHOD(title, 0, 1));
         for (std::int32_t k = 0; k < count; ++k) {
             w.Put(BuildMHIP((first + k * 7) % songs + 1));

@@ -2,6 +2,7 @@
 // through the writer, as the tag form does: the file keeps its length and its block.
 #include "FuzzHarness.h"
 
+#include "platform/fs/FileReplacement.h"
 #include "tags/clsID3V111Reader.h"
 #include "tags/clsID3V111Writer.h"
 
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again.ReadID3V111Tag(path);
         std::error_code ec;
         if (!again.TagPresent() || std::filesystem::file_size(file, ec) != size ||
-            std::filesystem::exists(folder / "song.mp3.mp3", ec)) {
+            std::filesystem::exists(folder / platform::fs::kReplacementCopyName, ec)) {
             std::abort();
         }
     }

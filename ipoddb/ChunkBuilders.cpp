@@ -96,15 +96,14 @@ std::string BuildMHLP(std::int32_t playlistCount) {
     return bytes;
 }
 
-std::string BuildMHYP(std::int32_t p1, std::int32_t p2, std::int32_t p3, std::int32_t p4,
-                      std::int32_t p5) {
+std::string BuildMHYP(const MhypFields& fields) {
     auto bytes = Chunk("mhyp", 108);
     PutLong(bytes, 4, 108);
-    PutLong(bytes, 8, std::int64_t{108} + p1);
-    PutLong(bytes, 12, p4);
-    PutLong(bytes, 16, p3);
-    PutLong(bytes, 20, p5);
-    PutLong(bytes, 32, p2);
+    PutLong(bytes, 8, std::int64_t{108} + fields.contentLength);
+    PutLong(bytes, 12, fields.mhodCount);
+    PutLong(bytes, 16, fields.itemCount);
+    PutLong(bytes, 20, fields.masterFlag);
+    PutLong(bytes, 32, fields.valueAt32);
     return bytes;
 }
 

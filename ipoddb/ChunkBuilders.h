@@ -27,10 +27,18 @@ std::string BuildMHSD(std::int32_t contentLength);
 // The playlist list header, 92 bytes.
 std::string BuildMHLP(std::int32_t playlistCount);
 
-// A playlist header, 108 bytes: p1 the length of its mhods and items, p2 the value at +32,
-// p3 its item count, p4 its mhod count, p5 the value at +20.
-std::string BuildMHYP(std::int32_t p1, std::int32_t p2, std::int32_t p3, std::int32_t p4,
-                      std::int32_t p5);
+// What a playlist header holds besides its tag and header length; named at every call:
+// BuildMHYP({.contentLength = n, .itemCount = 3, .mhodCount = 1}).
+struct MhypFields {
+    std::int32_t contentLength = 0; // its mhods and items; +8 holds 108 more (the header)
+    std::int32_t mhodCount = 0;     // +12
+    std::int32_t itemCount = 0;     // +16
+    std::int32_t masterFlag = 0;    // +20: 1 for the master playlist
+    std::int32_t valueAt32 = 0;     // +32
+};
+
+// A playlist header, 108 bytes.
+std::string BuildMHYP(const MhypFields& fields);
 
 // A playlist item, 76 bytes; its one mhod follows outside its total length.
 std::string BuildMHIP(std::int32_t trackId);

@@ -23,6 +23,8 @@ struct DamagedDatabase {};
 
 constexpr const char* kDatabasePath = "\\ipod_control\\itunes\\iTunesDB";
 constexpr std::int64_t kSmallestSetUpDatabase = 250;
+// Every song takes at least the fixed fields of its mhit's header that the reader takes.
+constexpr std::int64_t kSmallestSong = DbFileReader::kLargestHead;
 
 constexpr const char* kNoIPodText =
     "Your iPod could not be detected. Please make sure that you have entered the correct drive "
@@ -154,20 +156,25 @@ void clsITunesDB::ReadTables(DbFileReader& in) {
     const std::int64_t songSection = in.Long(4);
     const std::int64_t songList = songSection + in.Long(songSection + 4);
     nbrIPodSongs = in.Long(songList + 8);
+    const std::int64_t firstSong = songList + in.Long(songList + 4);
+    // More songs than the file can hold from the first one on can only come from damage; the
+    // song table never grows by such a count.
+    const std::int64_t room =
+        firstSong >= 0 && firstSong < in.Length() ? in.Length() - firstSong : 0;
 
     playlistArray_.Reset(3);
     auto all = std::make_shared<clsPlaylist>();
     all->Title = "<All Songs>";
     playlistArray_.Slot(0) = std::move(all);
 
-    if (nbrIPodSongs < 0 || nbrIPodSongs > in.Length()) {
+    if (nbrIPodSongs < 0 || nbrIPodSongs > in.Length() || nbrIPodSongs > room / kSmallestSong) {
         nbrIPodSongs = 0;
         songArray_.Reset(1);
         throw DamagedDatabase{};
     }
     songArray_.Reset(std::int64_t{nbrIPodSongs} + 1);
 
-    std::int64_t offset = songList + in.Long(songList + 4);
+    std::int64_t offset = firstSong;
     for (std::int64_t i = 0; i < nbrIPodSongs; ++i) {
         if (!ParseSong(in, offset, static_cast<std::int32_t>(i))) {
             break;
@@ -347,11 +354,13 @@ void clsITunesDB::ParsePlaylists(DbFileReader& in, std::int64_t& offset) {
         nbrIPodPlaylists = 0;
         return;
     }
+    // The reading moves past its header and then by the rest of its total length: the header
+    // length cancels out, so any value of it (zero or below too) reads on.
     const auto master = playlistArray_.At(0);
     master->iTunesDBOffset = SaturateToLong(offset + 1);
-    const auto masterHeader = ReadMHYPHeader(in, offset);
-    master->sizeBytes = masterHeader.totalLength;
-    offset += std::int64_t{masterHeader.totalLength} - masterHeader.headerLength;
+    const auto masterHead = in.Head(offset);
+    master->sizeBytes = masterHead.Long(8);
+    offset += master->sizeBytes;
     master->songs.resize(static_cast<std::size_t>(nbrIPodSongs));
     std::iota(master->songs.begin(), master->songs.end(), 0);
     // The totals of every song slot below the count: the songs stored, added up as they

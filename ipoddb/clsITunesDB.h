@@ -69,16 +69,6 @@ private:
     // Whether the iTunesDB on the iPod is still the file that was read.
     bool VerifyDBUnchanged();
     static void SortCollection(std::vector<std::int32_t>& values);
-    std::string BuildMHIT(std::int32_t mhodCount, std::int32_t mhodsLength, std::int32_t songId,
-                          std::int32_t fileSize, std::int32_t seconds, std::int32_t trackNbr,
-                          std::int32_t bitrate) const;
-    static std::string BuildMHOD(const std::string& text, std::int32_t position, std::int32_t type);
-    static std::string BuildMHSD(std::int32_t contentLength);
-    static std::string BuildMHLP(std::int32_t playlistCount);
-    static std::string BuildMHYP(std::int32_t p1, std::int32_t p2, std::int32_t p3, std::int32_t p4,
-                                 std::int32_t p5);
-    static std::string BuildMHIP(std::int32_t trackId);
-    static std::string LongToByteString(std::int32_t value);
 
     std::int32_t PlaylistTotalLength(std::int32_t playlistIndex) const;
     std::int32_t PlaylistTotalFileSize(std::int32_t playlistIndex) const;

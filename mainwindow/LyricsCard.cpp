@@ -1,7 +1,8 @@
 #include "mainwindow/LyricsCard.h"
 
 #include "mainwindow/IPodFolders.h"
-#include "platform/fs/FileSystem.h"
+#include "mainwindow/OneLineField.h"
+#include "platform/fs/FileReplacement.h"
 #include "platform/text/CodePage.h"
 
 #include <string_view>
@@ -36,12 +37,14 @@ CardParts SplitIntoCardParts(const std::string& text) {
 
 std::string LyricsCardBytes(const std::string& artist, const std::string& title,
                             const CardParts& parts) {
+    using platform::text::Replace;
     std::string card;
     card += std::string("BEGIN:VCARD") + kLineEnd;
     card += std::string("VERSION:1.2") + kLineEnd;
-    card += "FN:" + artist + " - " + title + kLineEnd;
+    // Every field stays on its line, so a card always has its 17 lines.
+    card += "FN:" + OneLineField(artist) + " - " + OneLineField(title) + kLineEnd;
     for (const auto& part : parts) {
-        card += "ORG:" + part + kLineEnd;
+        card += "ORG:" + Replace(Replace(part, "\r", " "), "\n", " ") + kLineEnd;
     }
     card += std::string("ORG:") + kLineEnd;
     card += std::string("ORG:") + LyricsDisclaimer + kLineEnd;
@@ -50,8 +53,8 @@ std::string LyricsCardBytes(const std::string& artist, const std::string& title,
 
 void WriteLyricsCard(const std::string& artist, const std::string& title, const CardParts& parts) {
     const std::string path = LyricsFilePath(ContactsTarget, artist, title, ".vcf");
-    platform::fs::WriteFileAtomically(std::string_view(path),
-                                      LyricsCardBytes(artist, title, parts));
+    platform::fs::ReplaceFileContent(platform::fs::Resolve(path),
+                                     LyricsCardBytes(artist, title, parts));
 }
 
 } // namespace mainwindow

@@ -27,6 +27,8 @@ CardParts SplitIntoCardParts(const std::string& text);
 void WriteLyricsCard(const std::string& artist, const std::string& title, const CardParts& parts);
 
 // The bytes of a card (code page, 17 lines ended by CR LF), as WriteLyricsCard writes them.
+// Every field stays on its line: control characters of artist and title, and any CR or LF in a
+// part, become blanks.
 std::string LyricsCardBytes(const std::string& artist, const std::string& title,
                             const CardParts& parts);
 

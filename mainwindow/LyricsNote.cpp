@@ -1,10 +1,9 @@
 #include "mainwindow/LyricsNote.h"
 
 #include "mainwindow/IPodFolders.h"
-#include "platform/fs/FileSystem.h"
+#include "mainwindow/OneLineField.h"
+#include "platform/fs/FileReplacement.h"
 #include "platform/text/CodePage.h"
-
-#include <string_view>
 
 namespace mainwindow {
 namespace {
@@ -30,18 +29,21 @@ std::string ConvertLyricsForNotes(const std::string& text) {
 }
 
 std::string ListenLink(const std::string& artist, const std::string& title) {
-    return "<a href=\"ipod:music?artist=" + artist + "&song=" + title +
+    return "<a href=\"ipod:music?artist=" + OneLineField(artist) + "&song=" + OneLineField(title) +
            "\">Click here to listen to this song</a>";
 }
 
 std::string LyricsNoteBytes(const std::string& artist, const std::string& title,
                             const std::string& convertedLyrics, bool withListenLink) {
+    // The header's fields stay on their lines; the lyrics keep their own line ends.
+    const std::string artistLine = OneLineField(artist);
+    const std::string titleLine = OneLineField(title);
     std::string note;
-    note += "<title>" + title + "</title>" + kLineEnd;
-    note += "Artist: " + artist + kLineEnd;
-    note += "Title: " + title + kLineEnd;
+    note += "<title>" + titleLine + "</title>" + kLineEnd;
+    note += "Artist: " + artistLine + kLineEnd;
+    note += "Title: " + titleLine + kLineEnd;
     if (withListenLink) {
-        note += ListenLink(artist, title) + kLineEnd;
+        note += ListenLink(artistLine, titleLine) + kLineEnd;
     }
     note += kLineEnd;
     note += convertedLyrics + kLineEnd;
@@ -52,8 +54,9 @@ std::string LyricsNoteBytes(const std::string& artist, const std::string& title,
 void WriteLyricsNote(const std::string& artist, const std::string& title,
                      const std::string& convertedLyrics, bool withListenLink) {
     const std::string path = LyricsFilePath(NotesTarget, artist, title, ".txt");
-    platform::fs::WriteFileAtomically(
-        std::string_view(path), LyricsNoteBytes(artist, title, convertedLyrics, withListenLink));
+    platform::fs::ReplaceFileContent(
+        platform::fs::Resolve(path),
+        LyricsNoteBytes(artist, title, convertedLyrics, withListenLink));
 }
 
 } // namespace mainwindow

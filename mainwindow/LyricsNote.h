@@ -10,7 +10,8 @@ namespace mainwindow {
 // removed and its 146 character made into an apostrophe.
 std::string ConvertLyricsForNotes(const std::string& text);
 
-// The line that lets the iPod play the song: artist and title stand in it as they are.
+// The line that lets the iPod play the song: artist and title stand in it as they are, not
+// URL-encoded, only with their control characters made blanks (OneLineField).
 std::string ListenLink(const std::string& artist, const std::string& title);
 
 // Writes the note "<title>.txt" in the artist's folder below the Notes lyrics root (folders
@@ -20,7 +21,8 @@ std::string ListenLink(const std::string& artist, const std::string& title);
 void WriteLyricsNote(const std::string& artist, const std::string& title,
                      const std::string& convertedLyrics, bool withListenLink);
 
-// The bytes of a note (code page, CR LF line ends), as WriteLyricsNote writes them.
+// The bytes of a note (code page, CR LF line ends), as WriteLyricsNote writes them. Artist and
+// title stay on their header lines: their control characters become blanks (OneLineField).
 std::string LyricsNoteBytes(const std::string& artist, const std::string& title,
                             const std::string& convertedLyrics, bool withListenLink);
 

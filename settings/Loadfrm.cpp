@@ -59,6 +59,8 @@ void Loadfrm::Form_Load() {
         [this] { Timer3.SetEnabled(true); },
         [this] { RestoreKeepingVersion(); },
         [] { LoadFormState(SettingsWindow()); },
+        // The restore undid what the settings window's own load made of the target.
+        [] { SettingsWindow().NormaliseTarget(); },
     });
 }
 

@@ -4,15 +4,12 @@
 #include "platform/Failure.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/fs/FileReplacement.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/text/CodePage.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace settings {
@@ -155,8 +152,31 @@ platform::Control* FindControl(platform::Form& form, const std::string& name) {
     return found;
 }
 
+// The control kind a record's kind word is for; nullopt for a word that is none of the five.
+std::optional<ControlKind> RecordKind(const std::string& kind) {
+    static const std::pair<const char*, ControlKind> kinds[] = {
+        {"TextBox", ControlKind::TextBox},           {"CheckBox", ControlKind::CheckBox},
+        {"OptionButton", ControlKind::OptionButton}, {"ListBox", ControlKind::ListBox},
+        {"ComboBox", ControlKind::ComboBox},
+    };
+    for (const auto& [word, controlKind] : kinds) {
+        if (text::EqualsNoCase(kind, word)) {
+            return controlKind;
+        }
+    }
+    return std::nullopt;
+}
+
 void RestoreRecord(platform::Control& c, const std::string& kind, LineReader& in) {
-    if (text::EqualsNoCase(kind, "TextBox") && c.Kind() == ControlKind::TextBox) {
+    const auto recordKind = RecordKind(kind);
+    if (!recordKind) {
+        return; // any other kind word: the record is skipped
+    }
+    // A record that the control cannot take fails as setting a property it does not have.
+    if (*recordKind != c.Kind()) {
+        throw platform::Failure("Object doesn't support this property or method", 438);
+    }
+    if (c.Kind() == ControlKind::TextBox) {
         in.Next(); // "StartText"
         std::string value;
         std::string line = in.Next();
@@ -168,14 +188,13 @@ void RestoreRecord(platform::Control& c, const std::string& kind, LineReader& in
             line = in.Next();
         }
         static_cast<platform::TextBox&>(c).SetText(value);
-    } else if (text::EqualsNoCase(kind, "CheckBox") && c.Kind() == ControlKind::CheckBox) {
+    } else if (c.Kind() == ControlKind::CheckBox) {
         static_cast<platform::CheckBox&>(c).SetValue(StrictNumber(in.Next()));
-    } else if (text::EqualsNoCase(kind, "OptionButton") && c.Kind() == ControlKind::OptionButton) {
+    } else if (c.Kind() == ControlKind::OptionButton) {
         const std::string v = text::Trim(in.Next());
         static_cast<platform::OptionButton&>(c).SetValue(
             text::EqualsNoCase(v, "True") || (v != "0" && !v.empty() && LeadingNumber(v) != 0));
-    } else if ((text::EqualsNoCase(kind, "ListBox") && c.Kind() == ControlKind::ListBox) ||
-               (text::EqualsNoCase(kind, "ComboBox") && c.Kind() == ControlKind::ComboBox)) {
+    } else {
         auto& list = static_cast<platform::ItemList&>(c);
         list.Clear();
         const std::string shown = in.Next();
@@ -194,7 +213,6 @@ void RestoreRecord(platform::Control& c, const std::string& kind, LineReader& in
             list.SetListIndex(LeadingNumber(in.Next()));
         }
     }
-    // Any other kind word (or a kind that does not fit the control): nothing.
 }
 
 } // namespace
@@ -205,17 +223,12 @@ std::filesystem::path FormStateFile(const platform::Form& form) {
 
 void SaveFormState(platform::Form& form) {
     const auto target = FormStateFile(form);
-    const auto temp = target.parent_path() / ("." + target.filename().string() + ".new");
-    std::optional<platform::fs::File> file;
+    std::optional<platform::fs::FileReplacement> file;
 
-    auto open = [&] { file.emplace(temp.string(), platform::fs::File::Mode::CreateEmpty); };
+    auto open = [&] { file.emplace(target); };
     if (Attempt(open) == Outcome::Aborted) {
         return;
     }
-    auto abandon = [&] {
-        file.reset();
-        ::unlink(temp.c_str());
-    };
     for (const platform::Control* c : form.Controls()) {
         const auto record = RecordOf(*c);
         if (!record) {
@@ -226,30 +239,20 @@ void SaveFormState(platform::Form& form) {
         for (const auto& line : lines) {
             const std::string bytes = text::ToAnsi(line) + "\r\n";
             auto write = [&] {
-                if (!file || !file->IsOpen()) {
+                if (!file) {
                     throw platform::Failure("Bad file name or number", 52);
                 }
                 file->Write(bytes);
             };
             if (Attempt(write) == Outcome::Aborted) {
-                abandon();
-                return;
+                return; // the copy goes; the earlier file stays
             }
         }
     }
     if (!file) {
         return; // never opened: nothing to put in place
     }
-    auto commit = [&] {
-        if (file->IsOpen()) {
-            file->Sync();
-            file->Close();
-        }
-        platform::fs::RenameFile(temp.string(), target.string());
-    };
-    if (Attempt(commit) != Outcome::Done) {
-        abandon();
-    }
+    Attempt([&] { file->Commit(); });
 }
 
 void LoadFormState(platform::Form& form) {

@@ -156,6 +156,12 @@ void settings::Form_Load() {
                 ipodlocation.SetDrive(ipodlocationbackup.Text());
             }
         },
+        [this] { NormaliseTarget(); },
+    });
+}
+
+void settings::NormaliseTarget() {
+    platform::RunSteps({
         [this] {
             const std::string target = platform::text::Trim(saveLyricsTo.Text());
             saveLyricsTo.SetText(target == "Contacts" || target == "MP3" || target == "Notes"

@@ -62,6 +62,11 @@ public:
     void Label33_Click();
     void Command1_Click();
 
+    // The target without blanks at its ends, "Notes" when it is then none of "Contacts", "MP3"
+    // and "Notes"; its label underlined. The load does this after restoring settings.set, and
+    // so does every later restore of the file.
+    void NormaliseTarget();
+
 protected:
     void Form_Load() override;
 

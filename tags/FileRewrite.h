@@ -1,13 +1,15 @@
 #pragma once
-// Rewrites a file through a copy beside it, so the file is never lost or left half-written.
+// Rewrites a file through a copy beside it, so the file is never lost or left half-written: a
+// platform::fs::FileReplacement of the file, which must exist and be writable.
 //
-// The copy (the file's path with a suffix appended, ".mp3" or ".new") is created empty; the
-// caller fills it with Write() and CopyRange()/AppendFile(), then calls Commit(), which
-// flushes and syncs the copy and lets it take the file's name in one rename (the folder is
-// synced after). Until then the file is untouched. A rewrite that is not committed (a failure,
-// an exception, the caller giving up) deletes the copy when the object goes away.
+// The copy (the folder's fixed copy name, platform::fs::kReplacementCopyName) is created
+// empty; the caller fills it with Write() and CopyRange()/AppendFile(), then calls Commit(),
+// which flushes and syncs the copy and lets it take the file's name in one rename (the folder
+// is synced after). Until then the file is untouched. A rewrite that is not committed (a
+// failure, an exception, the caller giving up) deletes the copy when the object goes away.
 //
 // Every failure throws platform::Failure; after one, Commit() refuses.
+#include "platform/fs/FileReplacement.h"
 #include "platform/fs/FileSystem.h"
 
 #include <cstdint>
@@ -15,17 +17,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tags {
 
 // Size of the blocks in which file contents are moved (one buffer of this size at most).
-inline constexpr std::int64_t kRewriteBlockSize = 2097152;
+inline constexpr std::int64_t kRewriteBlockSize = platform::fs::kReplacementBlockSize;
 
 class FileRewrite {
 public:
     // Starts a rewrite of the file at path (a program path). Throws when the file is missing,
-    // read-only, or the copy path + copySuffix cannot be created.
+    // read-only, or the copy cannot be created. copySuffix names no copy any more: every copy
+    // takes the folder's fixed copy name.
     FileRewrite(std::string_view path, std::string_view copySuffix);
     ~FileRewrite();
     FileRewrite(const FileRewrite&) = delete;
@@ -47,13 +49,9 @@ public:
     // Closes and deletes the copy now (also done by the destructor when not committed).
     void Abandon() noexcept;
 
-    std::int64_t BytesWritten() const { return written_; }
+    std::int64_t BytesWritten() const;
     bool Committed() const { return committed_; }
     const std::string& CopyPath() const { return copyPath_; }
-
-    // Test seam: every copy made from now on fails (as a full disk) on the write that would
-    // take it beyond this many bytes. std::nullopt restores normal writes.
-    static void FailWritesAfterForTesting(std::optional<std::int64_t> bytes);
 
 private:
     void Guard(bool ok);
@@ -61,12 +59,7 @@ private:
     std::string path_;
     std::string copyPath_;
     std::filesystem::path nativeFile_;
-    std::filesystem::path nativeCopy_;
-    platform::fs::File copy_;
-    std::vector<char> buffer_;
-    std::int64_t written_ = 0;
-    std::optional<std::int64_t> writeLimit_;
-    bool created_ = false;
+    std::optional<platform::fs::FileReplacement> replacement_;
     bool failed_ = false;
     bool committed_ = false;
 };

@@ -26,7 +26,7 @@ void EventLoop::UseVirtualClock() {
     virtual_ = true;
     virtualNow_ = 0;
     for (auto& e : timers_) {
-        e.due = e.timer->Interval();
+        e.due = TickPeriod(*e.timer);
     }
 }
 
@@ -34,8 +34,12 @@ void EventLoop::UseRealClock() {
     virtual_ = false;
     const auto now = NowMs();
     for (auto& e : timers_) {
-        e.due = now + e.timer->Interval();
+        e.due = now + TickPeriod(*e.timer);
     }
+}
+
+std::int64_t EventLoop::TickPeriod(const Timer& timer) {
+    return std::max<std::int64_t>(timer.Interval(), TimerFloorMs);
 }
 
 EventLoop::Entry* EventLoop::Find(Timer& t) {
@@ -51,7 +55,7 @@ void EventLoop::TimerStateChanged(Timer& timer) {
     const bool running = timer.Enabled() && timer.Interval() > 0 && timer.Live();
     Entry* e = Find(timer);
     if (running) {
-        const std::int64_t due = NowMs() + timer.Interval();
+        const std::int64_t due = NowMs() + TickPeriod(timer);
         if (e != nullptr) {
             e->due = due;
         } else {
@@ -88,7 +92,7 @@ bool EventLoop::FireOneDue(std::int64_t upTo) {
         virtualNow_ = next->due;
     }
     // The next tick counts from this one; a handler that runs long does not pile up ticks.
-    next->due = NowMs() + timer->Interval();
+    next->due = NowMs() + TickPeriod(*timer);
     timer->FireTick();
     return true;
 }
@@ -168,7 +172,7 @@ std::int64_t EventLoop::RunDue() {
         if (e == nullptr || e->due > NowMs()) {
             continue; // stopped or restarted by an earlier tick of this turn
         }
-        e->due = NowMs() + t->Interval();
+        e->due = NowMs() + TickPeriod(*t);
         t->FireTick();
     }
     return MsUntilNextTick();

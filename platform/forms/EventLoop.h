@@ -58,6 +58,13 @@ public:
     static constexpr int PollIntervalMs = 5;
     void RunPollers();
 
+    // The shortest time between two ticks of a timer: the timers of the platform the program
+    // was made for fire at most every 15.6 ms, whatever their interval, so that a 1 ms timer
+    // costs an idle program next to nothing. In whole milliseconds that is 16.
+    static constexpr std::int64_t TimerFloorMs = 16;
+    // The time between two ticks of a running timer: its interval, at least the floor.
+    static std::int64_t TickPeriod(const Timer& timer);
+
     // Timer bookkeeping (called by Timer).
     void TimerStateChanged(Timer& timer);
     void TimerGone(Timer& timer);

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -148,62 +147,6 @@ void SyncFolder(const std::filesystem::path& folder) {
         ::fsync(fd);
         ::close(fd);
     }
-}
-
-void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    const auto folder = target.parent_path();
-    std::random_device rd;
-    std::filesystem::path temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        std::string name = ".";
-        name.append(target.filename().string())
-            .append(".new-")
-            .append(std::to_string(rd() % 1000000));
-        temp = folder / name;
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) {
-            ThrowErrno(target);
-        }
-    }
-    if (fd < 0) {
-        ThrowErrno(target);
-    }
-    try {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                ThrowErrno(target);
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        if (::fsync(fd) != 0) {
-            ThrowErrno(target);
-        }
-        const int closed = ::close(fd);
-        fd = -1;
-        if (closed != 0) {
-            ThrowErrno(target);
-        }
-        if (::rename(temp.c_str(), target.c_str()) != 0) {
-            ThrowErrno(target);
-        }
-    } catch (...) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        ::unlink(temp.c_str());
-        throw;
-    }
-    SyncFolder(folder);
-}
-
-void WriteFileAtomically(std::string_view path, std::string_view bytes) {
-    WriteFileAtomically(Resolve(path), bytes);
 }
 
 File::File(std::string_view path, Mode mode) : path_(Resolve(path)) {

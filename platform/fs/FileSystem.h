@@ -26,13 +26,6 @@ void RenameFile(std::string_view from, std::string_view to);
 std::int64_t FileLength(std::string_view path);
 std::string ReadFile(std::string_view path);
 
-// Writes bytes to a new file beside path, flushes and syncs it, then lets it take path's
-// name in one rename: a crash or a full disk leaves the old file (or none) whole, never a
-// half-written one. The new file is removed when anything fails.
-void WriteFileAtomically(std::string_view path, std::string_view bytes);
-// Same for a native path.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
-
 // Syncs a folder's entry list (after a rename into it).
 void SyncFolder(const std::filesystem::path& folder);
 

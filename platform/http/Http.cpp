@@ -10,8 +10,8 @@
 namespace platform::http {
 namespace {
 
+// The whole request, connection included, has 60 s; no shorter limit applies to the connection.
 constexpr long kTimeoutSeconds = 60;
-constexpr long kConnectTimeoutSeconds = 15;
 constexpr long kMaxRedirects = 10;
 
 bool GlobalInit() {
@@ -81,7 +81,7 @@ std::string FetchUrlText(std::string_view address) {
         Set(h, CURLOPT_MAXREDIRS, kMaxRedirects) && Set(h, CURLOPT_USERAGENT, agent.c_str()) &&
         Set(h, CURLOPT_HTTPHEADER, headers.get()) && Set(h, CURLOPT_HTTPGET, 1L) &&
         Set(h, CURLOPT_TIMEOUT, kTimeoutSeconds) &&
-        Set(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) && Set(h, CURLOPT_NOSIGNAL, 1L) &&
+        Set(h, CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds) && Set(h, CURLOPT_NOSIGNAL, 1L) &&
         Set(h, CURLOPT_NOPROGRESS, 1L) && Set(h, CURLOPT_WRITEFUNCTION, &Append) &&
         Set(h, CURLOPT_WRITEDATA, &body);
     if (!configured) {

@@ -1,6 +1,6 @@
 #include "platform/registry/DesktopRegistration.h"
 
-#include "platform/fs/FileSystem.h"
+#include "platform/fs/FileReplacement.h"
 #include "platform/registry/CommandLine.h"
 #include "platform/registry/XdgFolders.h"
 #include "platform/text/BackslashEscape.h"
@@ -255,7 +255,7 @@ void RegisterSchemeHandler(std::string_view scheme, std::string_view commandLine
         std::filesystem::create_directories(applications);
         std::string existing;
         if (!ReadSmallFile(applications / file, existing) || existing != entry) {
-            fs::WriteFileAtomically(applications / file, entry);
+            fs::ReplaceFileContent(applications / file, entry);
         }
 
         const auto config = ConfigHome();
@@ -271,7 +271,7 @@ void RegisterSchemeHandler(std::string_view scheme, std::string_view commandLine
             mimeapps, "x-scheme-handler/" + text::ToLowerAscii(scheme), file);
         if (updated != mimeapps) {
             std::filesystem::create_directories(mimeappsPath.parent_path());
-            fs::WriteFileAtomically(mimeappsPath, updated);
+            fs::ReplaceFileContent(mimeappsPath, updated);
         }
     } catch (const std::exception&) {
         // Silent, as every registration failure.

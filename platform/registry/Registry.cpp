@@ -1,7 +1,7 @@
 #include "platform/registry/Registry.h"
 
 #include "platform/config/Config.h"
-#include "platform/fs/FileSystem.h"
+#include "platform/fs/FileReplacement.h"
 #include "platform/registry/DesktopRegistration.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/registry/XdgFolders.h"
@@ -138,7 +138,7 @@ template <class Change> Result ChangeStore(Change change) {
             return Result::StoreFailed;
         }
         if (change(*store)) {
-            fs::WriteFileAtomically(path, store->Serialize());
+            fs::ReplaceFileContent(path, store->Serialize());
         }
         return Result::Success;
     } catch (const std::exception&) {

@@ -99,7 +99,24 @@ TEST_F(LoopDriverTest, timer_oneMillisecondUnderItsOwnBox_givesOneBoxAndKeepsTic
     ASSERT_TRUE(WaitUntil([&] { return ticksAtClose >= 0; }));
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(form.option.Value(), 0);
-    EXPECT_GT(ticksAtClose - ticksAtOpen, 20); // 300 ms at 1 ms a tick, however coarse
+    // 300 ms at one tick every 16 ms (the timers' floor), however coarse.
+    EXPECT_GT(ticksAtClose - ticksAtOpen, 8);
+}
+
+TEST_F(LoopDriverTest, oneMillisecondTimer_ticksAtMostEveryFloor) {
+    SampleForm form;
+    form.Load();
+    Timer fast(form, "fast", 1, true);
+    int ticks = 0;
+    fast.Tick = [&] { ++ticks; };
+    QElapsedTimer clock;
+    clock.start();
+    Loop().TimerStateChanged(fast);
+    Pump(400);
+    fast.SetEnabled(false);
+    const auto elapsed = clock.elapsed();
+    EXPECT_GT(ticks, 0);
+    EXPECT_LE(ticks, elapsed / EventLoop::TimerFloorMs + 1);
 }
 
 TEST_F(LoopDriverTest, timerFailingEveryTick_givesOneMessageWhileItIsOpen) {
@@ -127,7 +144,7 @@ TEST_F(LoopDriverTest, timerFailingEveryTick_givesOneMessageWhileItIsOpen) {
     Pump(50);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_GT(failuresAtClose, 20); // the timer went on failing under the box
+    EXPECT_GT(failuresAtClose, 5); // the timer went on failing under the box (200 ms)
 }
 
 TEST_F(LoopDriverTest, messageBox_ownerUnloadedWhileOpen_returns) {

@@ -57,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         BuilderCase{"mhsd", BuildMHSD(500), "mhsd", 96, {{4, 96}, {8, 596}, {12, 2}}},
         BuilderCase{"mhlp", BuildMHLP(3), "mhlp", 92, {{4, 92}, {8, 3}}},
         BuilderCase{"mhyp",
-                    BuildMHYP(200, 22, 33, 44, 55),
+                    BuildMHYP({.contentLength = 200,
+                               .mhodCount = 44,
+                               .itemCount = 33,
+                               .masterFlag = 55,
+                               .valueAt32 = 22}),
                     "mhyp",
                     108,
                     {{4, 108}, {8, 308}, {12, 44}, {16, 33}, {20, 55}, {32, 22}}},
@@ -111,15 +115,7 @@ TEST(ChunkBuilders, build_valueTooLargeForItsField_failsWithOverflow) {
     EXPECT_THROW(BuildMHIT(11, 256, 0, 1, 0, 0, 0, 0), platform::Failure);     // one-byte count
     EXPECT_THROW(BuildMHIT(11, 1, 0, 1, 0, 3000000, 0, 0), platform::Failure); // ms
     EXPECT_THROW(BuildMHOD("", 0, 300), platform::Failure);
-    EXPECT_THROW(BuildMHYP(0x7FFFFFFF, 0, 0, 0, 0), platform::Failure);
-}
-
-TEST(ChunkBuilders, buildMhitMember_choosesLengthByTheDatabaseVersion) {
-    ipoddb::clsITunesDB db;
-    EXPECT_EQ(ipoddb::ITunesDBProbe::BuildMHIT(db, 11).size(), 156u);
-    const std::string v12 = ipoddb::ITunesDBProbe::BuildMHIT(db, 12);
-    EXPECT_EQ(v12.size(), 244u);
-    EXPECT_EQ(GetLong(v12, 208), 1);
+    EXPECT_THROW(BuildMHYP({.contentLength = 0x7FFFFFFF}), platform::Failure);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ class VerifyDBUnchangedTest : public IpodDbTest {
 protected:
     std::string ParseSmall() {
         Db d;
-        SongSpec s;
+        SongFields s;
         s.title = "x";
         d.songs = {Song(s)};
         d.playlists = {Playlist("iPod", {1}, true)};

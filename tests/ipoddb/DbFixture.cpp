@@ -48,7 +48,7 @@ std::string Mhlt(std::int32_t songCount, std::int32_t headerLength) {
     return b;
 }
 
-std::string Song(const SongSpec& s, std::int32_t dbVersion, std::int32_t headerLength) {
+std::string Song(const SongFields& s, std::int32_t dbVersion, std::int32_t headerLength) {
     std::string mhods;
     std::int32_t count = 0;
     const auto add = [&](const std::string& text, std::int32_t type) {
@@ -85,8 +85,10 @@ std::string Playlist(const std::string& title, const std::vector<std::int32_t>& 
         body += BuildMHIP(id);                  // the item, 76 bytes
         body += BuildMHOD("", ++position, 100); // its position, outside the item's length
     }
-    return BuildMHYP(static_cast<std::int32_t>(body.size()), 0,
-                     static_cast<std::int32_t>(trackIds.size()), 1, master ? 1 : 0) +
+    return BuildMHYP({.contentLength = static_cast<std::int32_t>(body.size()),
+                      .mhodCount = 1,
+                      .itemCount = static_cast<std::int32_t>(trackIds.size()),
+                      .masterFlag = master ? 1 : 0}) +
            body;
 }
 

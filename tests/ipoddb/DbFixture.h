@@ -20,7 +20,8 @@ std::string Mhsd(std::int32_t type, std::int32_t contentLength, std::int32_t hea
 // The song list header (mhlt).
 std::string Mhlt(std::int32_t songCount, std::int32_t headerLength = 92);
 
-struct SongSpec {
+// The fields of one song of a built database: its mhit numbers and its texts.
+struct SongFields {
     std::int32_t id = 1;
     std::string title;
     std::string artist;
@@ -38,7 +39,8 @@ struct SongSpec {
 
 // A song: its mhit and its mhods. headerLength 0 keeps the builder's length (156 below
 // version 12, else 244); a larger one pads the header with zeros.
-std::string Song(const SongSpec& spec, std::int32_t dbVersion = 11, std::int32_t headerLength = 0);
+std::string Song(const SongFields& fields, std::int32_t dbVersion = 11,
+                 std::int32_t headerLength = 0);
 
 // A playlist (mhyp) with a title mhod and one item (mhip plus its position mhod) per ID.
 std::string Playlist(const std::string& title, const std::vector<std::int32_t>& trackIds,

@@ -20,10 +20,6 @@ public:
     static void SortCollection(std::vector<std::int32_t>& values) {
         clsITunesDB::SortCollection(values);
     }
-    static std::string BuildMHIT(clsITunesDB& db, std::int32_t dbVersion) {
-        db.dbVersion_ = dbVersion;
-        return db.BuildMHIT(2, 100, 7, 4000000, 180, 3, 192);
-    }
     static std::int32_t PlaylistTotalFileSize(const clsITunesDB& db, std::int32_t p) {
         return db.PlaylistTotalFileSize(p);
     }

@@ -13,8 +13,8 @@ using ipoddb::chunks::BuildMHIP;
 using ipoddb::chunks::BuildMHOD;
 using ipoddb::chunks::BuildMHYP;
 
-SongSpec Named(std::int32_t id, const std::string& title) {
-    SongSpec s;
+SongFields Named(std::int32_t id, const std::string& title) {
+    SongFields s;
     s.id = id;
     s.title = title;
     s.artist = title + " artist";
@@ -39,7 +39,7 @@ std::vector<std::int32_t> SongsOf(ipoddb::clsITunesDB& db, std::int32_t playlist
 class ParseDBFileTest : public IpodDbTest {};
 
 TEST_F(ParseDBFileTest, parse_goodDatabase_fillsSongsAndPlaylists) {
-    SongSpec a;
+    SongFields a;
     a.id = 501;
     a.title = "Hey Jude";
     a.artist = "The Beatles";
@@ -52,7 +52,7 @@ TEST_F(ParseDBFileTest, parse_goodDatabase_fillsSongsAndPlaylists) {
     a.sizeBytes = 1572864;
     a.playMs = 431000;
     a.track = 21;
-    SongSpec b = Named(502, "Ünïcödé 日本");
+    SongFields b = Named(502, "Ünïcödé 日本");
     Db d;
     d.songs = {Song(a), Song(b)};
     d.playlists = {Playlist("iPod", {501, 502}, true), Playlist("Road", {502, 501, 999}),
@@ -139,11 +139,13 @@ TEST_F(ParseDBFileTest, parse_secondRead_readsAfresh) {
 }
 
 // The shortest file an iPod set up with iTunes has is 250 bytes; the first song would
-// start at 292, so a count above 0 in a 250-byte file reads as damaged.
+// start at 292, so a count above 0 in a 250-byte file claims more songs than it can hold:
+// damaged, and the count becomes 0.
 struct SizeCase {
     std::size_t size;
     std::int32_t count;
     bool ends;
+    std::int32_t countRead;
 };
 
 class SizeGateTest : public IpodDbTest, public ::testing::WithParamInterface<SizeCase> {};
@@ -166,14 +168,14 @@ TEST_P(SizeGateTest, parse_shortFile_endsBelow250Bytes) {
     auto& db = Parse(bytes);
     EXPECT_EQ(dialogs.CountTitled("iPod not set up"), 0u);
     EXPECT_EQ(Warnings(), 1u);
-    EXPECT_EQ(db.nbrIPodSongs, c.count);
+    EXPECT_EQ(db.nbrIPodSongs, c.countRead);
     EXPECT_EQ(db.nbrIPodPlaylists, 2);
     EXPECT_TRUE(db.GetPlaylist(0)->songs.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SizeGateTest,
-                         ::testing::Values(SizeCase{0, 0, true}, SizeCase{249, 1, true},
-                                           SizeCase{250, 0, false}, SizeCase{250, 1, false}));
+                         ::testing::Values(SizeCase{0, 0, true, 0}, SizeCase{249, 1, true, 0},
+                                           SizeCase{250, 0, false, 0}, SizeCase{250, 1, false, 0}));
 
 // Rating byte (20 per star), play time in ms and size in bytes as the song shows them,
 // rounded to the nearest with ties to the even value.
@@ -191,7 +193,7 @@ class RoundingTest : public IpodDbTest, public ::testing::WithParamInterface<Rou
 
 TEST_P(RoundingTest, parse_songNumbers_roundHalfToEven) {
     const auto c = GetParam();
-    SongSpec s = Named(1, "x");
+    SongFields s = Named(1, "x");
     s.ratingByte = c.ratingByte;
     s.playMs = c.ms;
     s.sizeBytes = c.size;
@@ -216,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ParseDBFileTest, parse_playlistTotals_roundTheSizeAtEveryStep) {
     Db d;
     for (std::int32_t id : {1, 2}) {
-        SongSpec s = Named(id, "x");
+        SongFields s = Named(id, "x");
         s.sizeBytes = 2621440; // 2.5 MB
         s.playMs = id == 1 ? 2500 : 3500;
         d.songs.push_back(Song(s));
@@ -308,7 +310,7 @@ class SongMhodTest : public IpodDbTest, public ::testing::WithParamInterface<Mho
 
 TEST_P(SongMhodTest, parse_songTextChunks_fillTheirFields) {
     const auto& c = GetParam();
-    SongSpec s;
+    SongFields s;
     s.id = 1;
     s.title = "first";
     s.extraMhods = c.extra + BuildMHOD("after", 0, 8);
@@ -363,7 +365,10 @@ TEST_F(ParseDBFileTest, parse_itemWithItsMhodInside_isReadLikeOneOutside) {
     PutLong(item, 8, static_cast<std::int32_t>(item.size())); // +8 total now holds the mhod
     const std::string body =
         BuildMHOD("Inside", 0, 1) + item + BuildMHIP(103) + BuildMHOD("", 2, 100);
-    d.playlists[1] = BuildMHYP(static_cast<std::int32_t>(body.size()), 0, 2, 1, 0) + body;
+    d.playlists[1] = BuildMHYP({.contentLength = static_cast<std::int32_t>(body.size()),
+                                .mhodCount = 1,
+                                .itemCount = 2}) +
+                     body;
     auto& db = Parse(d.Bytes());
     EXPECT_EQ(Warnings(), 0u);
     EXPECT_EQ(SongsOf(db, 2), (std::vector<std::int32_t>{1, 2}));
@@ -374,7 +379,10 @@ TEST_F(ParseDBFileTest, parse_playlistMhodsEndAtMhsd_playlistsEndWithoutDamage) 
     // A third playlist whose title is followed by a section instead of its items; the
     // count promises two playlists more that are never read.
     const std::string title = BuildMHOD("Cut", 0, 1);
-    d.tail = BuildMHYP(static_cast<std::int32_t>(title.size()), 0, 5, 1, 0) + title + Mhsd(4, 0);
+    d.tail = BuildMHYP({.contentLength = static_cast<std::int32_t>(title.size()),
+                        .mhodCount = 1,
+                        .itemCount = 5}) +
+             title + Mhsd(4, 0);
     d.playlistCount = 5;
     auto& db = Parse(d.Bytes());
     EXPECT_EQ(Warnings(), 0u);
@@ -409,6 +417,22 @@ TEST_F(ParseDBFileTest, parse_masterPlaylistMissing_listsNoSongs) {
     EXPECT_EQ(db.GetPlaylist(0)->Title, "<All Songs>");
     EXPECT_TRUE(SongsOf(db, 0).empty());
     EXPECT_EQ(db.GetSong(2)->Title, "s2");
+}
+
+TEST_F(ParseDBFileTest, parse_masterHeaderLengthZeroOrBelow_cancelsOutAndListsEverySong) {
+    for (const std::int32_t headerLength : {0, -1000, 1}) {
+        SCOPED_TRACE(headerLength);
+        Db d = ThreeSongs();
+        PutLong(d.playlists[0], 4, headerLength); // +4 the master mhyp's header length
+        auto& db = Parse(d.Bytes());
+        EXPECT_EQ(Warnings(), 0u);
+        EXPECT_TRUE(db.IsUpdateAllowed());
+        EXPECT_EQ(db.nbrIPodPlaylists, 3);
+        EXPECT_EQ(SongsOf(db, 0), (std::vector<std::int32_t>{0, 1, 2}));
+        EXPECT_EQ(db.GetPlaylist(2)->Title, "Mix");
+        EXPECT_EQ(SongsOf(db, 2), (std::vector<std::int32_t>{2, 0}));
+        dialogs.Clear();
+    }
 }
 
 TEST_F(ParseDBFileTest, parse_fewerPlaylistsThanCounted_keepsThoseRead) {
@@ -499,6 +523,16 @@ INSTANTIATE_TEST_SUITE_P(
                    2, false},
         DamageCase{"songCountNegative", [](Db& d) { d.songCount = -1; }, 0, false},
         DamageCase{"songCountAboveFileLength", [](Db& d) { d.songCount = 1 << 30; }, 0, false},
+        // A hostile count within the file's length: more songs than the bytes after the
+        // first song's place (292) hold at 48 bytes of mhit header each.
+        DamageCase{"songCountEqualsFileLength",
+                   [](Db& d) { d.songCount = static_cast<std::int32_t>(d.Bytes().size()); }, 0,
+                   false},
+        DamageCase{"songCountOneAboveRoom",
+                   [](Db& d) {
+                       d.songCount = static_cast<std::int32_t>((d.Bytes().size() - 292) / 48 + 1);
+                   },
+                   0, false},
         DamageCase{"songHeaderLengthZero", [](Db& d) { SongHeaderLength(d, 0); }, 1, false},
         DamageCase{"songHeaderLengthNegative", [](Db& d) { SongHeaderLength(d, -400); }, 1, false},
         DamageCase{"playlistCountNegative", [](Db& d) { d.playlistCount = -2; }, 3, false},
@@ -508,8 +542,6 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"itemCountHuge", [](Db& d) { PutLong(d.playlists[1], 16, 1 << 30); }, 3, true},
         DamageCase{"playlistHeaderLengthZero", [](Db& d) { PutLong(d.playlists[1], 4, 0); }, 3,
                    true},
-        DamageCase{"masterHeaderLengthNegative", [](Db& d) { PutLong(d.playlists[0], 4, -1000); },
-                   3, false},
         DamageCase{"itemLengthZero",
                    [](Db& d) { PutLong(d.playlists[1], Find(d.playlists[1], "mhip") + 8, 0); }, 3,
                    true},
@@ -524,8 +556,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Db& d) {
                        const std::string title = BuildMHOD("Mix", 0, 1);
                        d.playlists[1] =
-                           BuildMHYP(static_cast<std::int32_t>(title.size()), 0, 0, 1, 0) + title +
-                           d.songs[0];
+                           BuildMHYP({.contentLength = static_cast<std::int32_t>(title.size()),
+                                      .mhodCount = 1}) +
+                           title + d.songs[0];
                    },
                    3, true},
         DamageCase{"podcastsPastTheEnd",
@@ -576,7 +609,7 @@ TEST_P(LayoutTest, parse_longerHeaders_readRight) {
     d.mhbdLength = c.mhbdLength;
     d.version = c.version;
     for (std::int32_t i = 0; i < 3; ++i) {
-        SongSpec s = Named(200 + i, "s" + std::to_string(i));
+        SongFields s = Named(200 + i, "s" + std::to_string(i));
         s.playMs = 1000 * (i + 1);
         d.songs.push_back(Song(s, c.version, c.mhitLength));
     }

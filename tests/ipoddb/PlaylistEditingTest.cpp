@@ -15,7 +15,7 @@ protected:
     ipoddb::clsITunesDB& ParseTen() {
         Db d;
         for (std::int32_t i = 0; i < 10; ++i) {
-            SongSpec s;
+            SongFields s;
             s.id = 100 + i;
             s.title = "Title " + std::to_string(i);
             s.artist = i == 3 ? "Beyoncé" : "Artist";

@@ -14,7 +14,7 @@ protected:
                                   std::optional<std::int32_t> count = std::nullopt) {
         Db d;
         for (std::size_t i = 0; i < ids.size(); ++i) {
-            SongSpec s;
+            SongFields s;
             s.id = ids[i];
             s.title = "t" + std::to_string(i);
             d.songs.push_back(Song(s));

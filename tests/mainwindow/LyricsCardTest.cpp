@@ -1,11 +1,15 @@
 #include "mainwindow/LyricsCard.h"
 
+#include "HostileFields.h"
 #include "IPodFoldersFixture.h"
 
 #include "mainwindow/IPodFolders.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -167,6 +171,54 @@ TEST_F(LyricsCardFile, writeLyricsCard_emptyArtistAndTitle_cardInRootNamedVcf) {
     WriteLyricsCard("..", "", SplitIntoCardParts(""));
     EXPECT_EQ(ReadBytes(ContactsRoot() / ".vcf"),
               "BEGIN:VCARD\r\nVERSION:1.2\r\nFN:.. - \r\n" + OrgLines(CardParts{}));
+}
+
+// Lines ended by CR LF; a CR or LF anywhere else counts as a line end of its own.
+std::size_t LineCount(const std::string& bytes) {
+    const std::string joined = platform::text::Replace(bytes, "\r\n", "\n");
+    return static_cast<std::size_t>(std::count(joined.begin(), joined.end(), '\n') +
+                                    std::count(joined.begin(), joined.end(), '\r'));
+}
+
+TEST_F(LyricsCardFile, writeLyricsCard_hostileArtistOrTitle_seventeenLinesAndOneNameLine) {
+    const auto parts = SplitIntoCardParts(ConvertLyricsForContacts("one\r\ntwo\r\n"));
+    for (const auto& field : mainwindowtest::HostileFields()) {
+        for (const bool inArtist : {true, false}) {
+            SCOPED_TRACE(std::string(field.name) + (inArtist ? " in the artist" : " in the title"));
+            const std::string artist = inArtist ? field.raw : "Artist";
+            const std::string title = inArtist ? "Title" : field.raw;
+            const std::string name = platform::text::ToAnsi(inArtist ? field.oneLine + " - Title"
+                                                                     : "Artist - " + field.oneLine);
+            EnsureLyricsFolder("Contacts", artist, "82983");
+            WriteLyricsCard(artist, title, parts);
+            const std::string card =
+                ReadBytes(platform::fs::Resolve(LyricsFilePath("Contacts", artist, title, ".vcf")));
+            EXPECT_EQ(card, "BEGIN:VCARD\r\nVERSION:1.2\r\nFN:" + name + "\r\n" + OrgLines(parts));
+            EXPECT_EQ(LineCount(card), 17u);
+        }
+    }
+}
+
+TEST_F(LyricsCardFile, writeLyricsCard_partHoldingLineEnds_staysOnItsLine) {
+    CardParts parts;
+    parts[0] = "a\rb\nc";
+    parts[11] = "\r\n";
+    EnsureLyricsFolder("Contacts", "Artist", "82983");
+    WriteLyricsCard("Artist", "Song", parts);
+    const std::string card = ReadBytes(ContactsRoot() / "Artist" / "Song.vcf");
+    EXPECT_EQ(LineCount(card), 17u);
+    EXPECT_NE(card.find("\r\nORG:a b c\r\n"), std::string::npos);
+    EXPECT_NE(card.find("\r\nORG:  \r\nORG:\r\nORG:Lyrics"), std::string::npos);
+}
+
+TEST_F(LyricsCardFile, writeLyricsCard_fileNameOf255Bytes_isWritten) {
+    const std::string title(251, 't'); // with ".vcf": the longest name a folder entry can have
+    EnsureLyricsFolder("Contacts", "Artist", "82983");
+    WriteLyricsCard("Artist", title, SplitIntoCardParts("old"));
+    WriteLyricsCard("Artist", title, SplitIntoCardParts("new"));
+    EXPECT_EQ(EntriesBelow(ContactsRoot() / "Artist"), std::vector<std::string>{title + ".vcf"});
+    EXPECT_NE(ReadBytes(ContactsRoot() / "Artist" / (title + ".vcf")).find("\r\nORG:new\r\n"),
+              std::string::npos);
 }
 
 TEST_F(LyricsCardFile, writeLyricsCard_sameSongTwice_secondContentOnly) {

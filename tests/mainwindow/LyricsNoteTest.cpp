@@ -1,11 +1,15 @@
 #include "mainwindow/LyricsNote.h"
 
+#include "HostileFields.h"
 #include "IPodFoldersFixture.h"
 
 #include "mainwindow/IPodFolders.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -119,6 +123,54 @@ TEST_F(LyricsNoteFile, writeLyricsNote_table_bytesAndPlace) {
         WriteLyricsNote(c.artist, c.title, c.lyrics, c.link);
         EXPECT_EQ(ReadBytes(NotesRoot() / c.file), c.bytes);
     }
+}
+
+// Lines ended by CR LF; a CR or LF anywhere else counts as a line end of its own.
+std::size_t LineCount(const std::string& bytes) {
+    const std::string joined = platform::text::Replace(bytes, "\r\n", "\n");
+    return static_cast<std::size_t>(std::count(joined.begin(), joined.end(), '\n') +
+                                    std::count(joined.begin(), joined.end(), '\r'));
+}
+
+TEST_F(LyricsNoteFile, writeLyricsNote_hostileArtistOrTitle_headerLinesStayOnePerField) {
+    for (const auto& field : mainwindowtest::HostileFields()) {
+        for (const bool inArtist : {true, false}) {
+            SCOPED_TRACE(std::string(field.name) + (inArtist ? " in the artist" : " in the title"));
+            const std::string artist = inArtist ? field.raw : "Artist";
+            const std::string title = inArtist ? "Title" : field.raw;
+            const std::string a = platform::text::ToAnsi(inArtist ? field.oneLine : "Artist");
+            const std::string t = platform::text::ToAnsi(inArtist ? "Title" : field.oneLine);
+            EnsureLyricsFolder("Notes", artist, "82983");
+            WriteLyricsNote(artist, title, "one\r\ntwo", true);
+            const std::string note =
+                ReadBytes(platform::fs::Resolve(LyricsFilePath("Notes", artist, title, ".txt")));
+            EXPECT_EQ(note, "<title>" + t +
+                                "</title>\r\n"
+                                "Artist: " +
+                                a +
+                                "\r\n"
+                                "Title: " +
+                                t +
+                                "\r\n"
+                                "<a href=\"ipod:music?artist=" +
+                                a + "&song=" + t +
+                                "\">Click here to listen to this song</a>\r\n"
+                                "\r\n"
+                                "one\r\ntwo\r\n" +
+                                kDisclaimer + "\r\n");
+            EXPECT_EQ(LineCount(note), 8u);
+        }
+    }
+}
+
+TEST_F(LyricsNoteFile, writeLyricsNote_fileNameOf255Bytes_isWritten) {
+    const std::string title(251, 't'); // with ".txt": the longest name a folder entry can have
+    EnsureLyricsFolder("Notes", "Artist", "82983");
+    WriteLyricsNote("Artist", title, "old", false);
+    WriteLyricsNote("Artist", title, "new", false);
+    EXPECT_EQ(EntriesBelow(NotesRoot() / "Artist"), std::vector<std::string>{title + ".txt"});
+    EXPECT_NE(ReadBytes(NotesRoot() / "Artist" / (title + ".txt")).find("\r\nnew\r\n"),
+              std::string::npos);
 }
 
 TEST_F(LyricsNoteFile, writeLyricsNote_sameSongTwice_oneNoteWithSecondContent) {

@@ -126,3 +126,27 @@ TEST_F(EventLoopTest, postedEvents_runOnNextTurnNotInsideCaller) {
     DoEvents();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
+
+TEST_F(EventLoopTest, shortIntervals_tickAtMostEveryFloor) {
+    struct Case {
+        int interval;
+        int ticksIn1600Ms;
+    };
+    const Case cases[] = {{1, 100}, {10, 100}, {15, 100}, {16, 100}, {17, 94}, {100, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        Loop().Reset();
+        Loop().UseVirtualClock();
+        auto& form = TickFormInstance::Get();
+        form.fast.SetEnabled(false);
+        form.slow.SetEnabled(false);
+        Timer timer(form, "timer", c.interval, true);
+        int ticks = 0;
+        timer.Tick = [&] { ++ticks; };
+        Loop().TimerStateChanged(timer);
+        Loop().Advance(1600);
+        EXPECT_EQ(ticks, c.ticksIn1600Ms);
+        timer.SetEnabled(false);
+        TickFormInstance::Reset();
+    }
+}

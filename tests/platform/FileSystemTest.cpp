@@ -4,8 +4,6 @@
 #include "platform/fs/Drives.h"
 #include "platform/fs/FileSystem.h"
 
-#include <sys/stat.h>
-
 using namespace platform;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
@@ -47,27 +45,4 @@ TEST_F(FileSystemTest, driveSetting_parsesAndSortsEntries) {
     EXPECT_EQ(drives[0].drive, "e:");
     EXPECT_EQ(drives[0].folder, "/media/ipod");
     EXPECT_EQ(drives[1].drive, "g:");
-}
-
-TEST_F(FileSystemTest, writeFileAtomically_replacesWholeAndLeavesNoCopy) {
-    const auto target = temp / "f.txt";
-    WriteBytes(target, "old content");
-    fs::WriteFileAtomically(target, "new");
-    EXPECT_EQ(ReadBytes(target), "new");
-    int files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(temp.Path())) {
-        ++files;
-    }
-    EXPECT_EQ(files, 3); // c, program, f.txt
-}
-
-TEST_F(FileSystemTest, writeFileAtomically_inReadOnlyFolder_failsAndKeepsOldFile) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root ignores folder permissions";
-    }
-    const auto folder = temp / "ro";
-    WriteBytes(folder / "f.txt", "old");
-    ::chmod(folder.c_str(), 0555);
-    EXPECT_THROW(fs::WriteFileAtomically(folder / "f.txt", "new"), Failure);
-    EXPECT_EQ(ReadBytes(folder / "f.txt"), "old");
 }

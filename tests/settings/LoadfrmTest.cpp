@@ -54,6 +54,28 @@ TEST_F(LoadfrmTest, versionEqual_noMessage_mainWindowEightSecondsAfterLoad) {
     EXPECT_EQ(mainShownAt.size(), 1u);
 }
 
+TEST_F(LoadfrmTest, storedTargetWithBlanksOrOtherCase_isNormalAfterStart) {
+    struct Case {
+        const char* stored;
+        const char* target;
+    };
+    for (const Case c :
+         {Case{" Contacts ", "Contacts"}, Case{"MP3  ", "MP3"}, Case{"notes", "Notes"}}) {
+        SCOPED_TRACE(c.stored);
+        WriteBytes(programFolder / "settings.set",
+                   std::string("TextBox\r\nsaveLyricsTo\r\nStartText\r\n") + c.stored +
+                       "\r\nEndText\r\n|<->|\r\n");
+        Start();
+        auto& s = settings::SettingsWindow();
+        EXPECT_EQ(s.saveLyricsTo.Text(), c.target);
+        EXPECT_EQ(s.saveContacts.FontUnderline(), std::string(c.target) == "Contacts");
+        EXPECT_EQ(s.saveMP3.FontUnderline(), std::string(c.target) == "MP3");
+        EXPECT_EQ(s.saveNotes.FontUnderline(), std::string(c.target) == "Notes");
+        FormInstance<settings::Loadfrm>::Reset();
+        FormInstance<settings::settings>::Reset();
+    }
+}
+
 TEST_F(LoadfrmTest, versionDiffers_oneNewVersionMessage) {
     const std::vector<std::string> texts = {"2.3-RDQxx02", "2.2-RDQxx01\r\n"};
     for (const auto& text : texts) {

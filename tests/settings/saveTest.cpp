@@ -3,12 +3,15 @@
 #include "settings/modMisc.h"
 #include "settings/settings.h"
 #include "support/FormsTest.h"
+#include "support/FullDisk.h"
 
 #include "platform/forms/EventLoop.h"
+#include "platform/fs/FileReplacement.h"
 
 #include "platform/forms/Controls.h"
 #include "platform/text/CodePage.h"
 
+#include <optional>
 #include <sys/stat.h>
 
 using namespace platform;
@@ -50,7 +53,7 @@ TEST_F(SaveTest, settingsSet_isTheTwentyTwoLineFileByteForByte) {
     MapDrive("e:", temp / "e");
     auto& w = settings::SettingsWindow();
     w.ipodlocation.SetDrive("e:");
-    Loop().Advance(1); // usesame follows Check1
+    Loop().Advance(EventLoop::TimerFloorMs); // usesame follows Check1
     settings::SaveFormState(w);
     const std::string expected =
         "TextBox\r\nsaveLyricsTo\r\nStartText\r\nNotes\r\nEndText\r\n|<->|\r\n"
@@ -136,6 +139,13 @@ TEST_F(SaveTest, load_edgeCases) {
          "7\r\n|<->|\r\nTextBox\r\nfirst\r\nStartText\r\nx\r\nEndText\r\n|<->|\r\n",
          "orig", 0, ""},
         {"LF-only line ends", "TextBox\nfirst\nStartText\nunix\nEndText\n|<->|\n", "unix", 0, ""},
+        {"check box record for a text box ends the load",
+         "CheckBox\r\nfirst\r\n 1\r\n|<->|\r\nCheckBox\r\nCheck1\r\n 1\r\n|<->|\r\n", "orig", 0,
+         ""},
+        {"text box record for a check box ends the load",
+         "CheckBox\r\nCheck1\r\n 1\r\n|<->|\r\nTextBox\r\nCheck1\r\nStartText\r\n1\r\nEndText\r\n"
+         "|<->|\r\nTextBox\r\nfirst\r\nStartText\r\nx\r\nEndText\r\n|<->|\r\n",
+         "orig", 1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +203,7 @@ TEST_F(SaveTest, save_failure_abortLeavesEarlierFileWholeAndNoCopy) {
     settings::SaveFormState(f);
     const std::string before = ReadBytes(File("StateForm.set"));
     // A folder in the way of the new file makes the open fail.
-    std::filesystem::create_directories(programFolder / ".StateForm.set.new");
+    std::filesystem::create_directories(programFolder / platform::fs::kReplacementCopyName);
     f.first.SetText("later");
     dialogs.Then(MsgResult::Retry).Then(MsgResult::Abort);
     settings::SaveFormState(f);
@@ -201,11 +211,28 @@ TEST_F(SaveTest, save_failure_abortLeavesEarlierFileWholeAndNoCopy) {
     EXPECT_EQ(ReadBytes(File("StateForm.set")), before);
 }
 
+TEST_F(SaveTest, save_diskFull_retryOnceSpaceIsFreedWritesTheWholeFile) {
+    StateForm f;
+    f.first.SetText("later");
+    f.list.AddItem("item");
+    std::optional<testsupport::ScopedFullDisk> fullDisk;
+    fullDisk.emplace(30); // full in the middle of the first record's lines
+    dialogs.Then(MsgResult::Retry);
+    dialogs.SetOnShow([&](const MessageBoxRequest&) { fullDisk.reset(); });
+    settings::SaveFormState(f);
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_NE(dialogs.Shown()[0].text.find("Disk full"), std::string::npos);
+    const std::string written = ReadBytes(File("StateForm.set"));
+    settings::SaveFormState(f); // the same save on a disk with room
+    EXPECT_EQ(written, ReadBytes(File("StateForm.set")));
+    EXPECT_FALSE(std::filesystem::exists(programFolder / platform::fs::kReplacementCopyName));
+}
+
 TEST_F(SaveTest, save_openFails_ignoreAsksForEveryWriteAndKeepsEarlierFile) {
     StateForm f;
     settings::SaveFormState(f);
     const std::string before = ReadBytes(File("StateForm.set"));
-    std::filesystem::create_directories(programFolder / ".StateForm.set.new");
+    std::filesystem::create_directories(programFolder / platform::fs::kReplacementCopyName);
     dialogs.Then(MsgResult::Ignore).Then(MsgResult::Ignore).Then(MsgResult::Abort);
     settings::SaveFormState(f);
     EXPECT_EQ(dialogs.Count(), 3u); // the open, the first write, then aborted

@@ -4,12 +4,16 @@
 #include "support/FormsTest.h"
 
 #include "platform/forms/EventLoop.h"
+#include "platform/fs/FileReplacement.h"
 
 using namespace platform;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
 namespace {
+
+// One tick of the 1 ms Timer1: the timers fire at most every TimerFloorMs.
+constexpr std::int64_t kTick = EventLoop::TimerFloorMs;
 
 std::string SettingsFile(const std::string& target, const std::string& usesame, int check,
                          const std::string& drive) {
@@ -117,7 +121,7 @@ TEST_F(SettingsTest, firstRun_defaults) {
     EXPECT_EQ(w.saveLyricsTo.Text(), "Notes");
     EXPECT_EQ(w.Check1.Value(), 0);
     EXPECT_EQ(w.usesame.Text(), "");
-    Loop().Advance(1);
+    Loop().Advance(kTick);
     EXPECT_EQ(w.usesame.Text(), "No");
     EXPECT_EQ(w.ipodlocationbackup.Text(), "");
     EXPECT_EQ(settings::VersionBuildString(), "2.2-RDQxx01");
@@ -126,22 +130,22 @@ TEST_F(SettingsTest, firstRun_defaults) {
 TEST_F(SettingsTest, singleSongOption_followsCheckBox) {
     auto& w = settings::SettingsWindow();
     w.Check1.UserClick();
-    Loop().Advance(1);
+    Loop().Advance(kTick);
     EXPECT_EQ(w.usesame.Text(), "Yes");
     w.Check1.SetValue(2);
-    Loop().Advance(5);
+    Loop().Advance(5 * kTick);
     EXPECT_EQ(w.usesame.Text(), "Yes"); // grey leaves it
     w.Check1.SetValue(0);
-    Loop().Advance(1);
+    Loop().Advance(kTick);
     EXPECT_EQ(w.usesame.Text(), "No");
 }
 
 TEST_F(SettingsTest, singleSongOption_refusedForMP3_oneMessageWhileBoxOpenOver50Ticks) {
     auto& w = settings::SettingsWindow();
     w.saveMP3_Click();
-    dialogs.Then(MsgResult::OK, 50); // the box stays open for 50 ticks
+    dialogs.Then(MsgResult::OK, 50 * kTick); // the box stays open for 50 ticks
     w.Check1.UserClick();
-    Loop().Advance(100);
+    Loop().Advance(100 * kTick);
     EXPECT_EQ(dialogs.CountTitled("Can not use this option"), 1u);
     EXPECT_EQ(dialogs.Count(), 1u);
     EXPECT_EQ(dialogs.Shown()[0].icon, MsgIcon::Information);
@@ -153,10 +157,10 @@ TEST_F(SettingsTest, singleSongOption_refusedForMP3_oneMessageWhileBoxOpenOver50
 TEST_F(SettingsTest, choosingMP3_whileTicked_refusesOnNextTick) {
     auto& w = settings::SettingsWindow();
     w.Check1.UserClick();
-    Loop().Advance(1);
+    Loop().Advance(kTick);
     EXPECT_EQ(w.usesame.Text(), "Yes");
     w.saveMP3.Click();
-    Loop().Advance(1);
+    Loop().Advance(kTick);
     EXPECT_EQ(dialogs.CountTitled("Can not use this option"), 1u);
     EXPECT_EQ(w.Check1.Value(), 0);
     EXPECT_EQ(w.usesame.Text(), "No");
@@ -178,7 +182,7 @@ TEST_F(SettingsTest, saveSettings_storesAndAlwaysConfirms) {
     EXPECT_EQ(dialogs.CountTitled("Settings Saved"), 1u);
     EXPECT_NE(ReadBytes(SetFile()).find("Contacts"), std::string::npos);
 
-    std::filesystem::create_directories(programFolder / ".settings.set.new");
+    std::filesystem::create_directories(programFolder / platform::fs::kReplacementCopyName);
     dialogs.Then(MsgResult::Abort);
     w.Label17.Click();
     EXPECT_EQ(dialogs.CountTitled("Settings Saved"), 2u); // also after an abandoned save

@@ -1,6 +1,7 @@
 #include "LoopTurnsTest.h"
 
 #include "platform/Failure.h"
+#include "support/FullDisk.h"
 #include "tags/FileRewrite.h"
 
 #include <sys/stat.h>
@@ -24,10 +25,7 @@ std::string Pattern(std::int64_t size) {
 
 class FileRewriteTest : public tagstest::LoopTurnsTest {
 protected:
-    void TearDown() override {
-        FileRewrite::FailWritesAfterForTesting(std::nullopt);
-        LoopTurnsTest::TearDown();
-    }
+    std::filesystem::path Copy() const { return temp / platform::fs::kReplacementCopyName; }
     bool Exists(const std::filesystem::path& p) const {
         std::error_code ec;
         return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
@@ -39,10 +37,10 @@ TEST_F(FileRewriteTest, commit_replacesFileWithCopyAndLeavesNoCopy) {
     WriteBytes(song, "HEADERaudio-bytesTAIL");
     ::chmod(song.c_str(), 0600);
     // A stale copy longer than the new content must leave no trace.
-    WriteBytes(temp / "a.mp3.mp3", std::string(100, 'x'));
+    WriteBytes(Copy(), std::string(100, 'x'));
     {
         FileRewrite rewrite(song.string(), ".mp3");
-        EXPECT_EQ(ReadBytes(temp / "a.mp3.mp3"), "");
+        EXPECT_EQ(ReadBytes(Copy()), "");
         rewrite.Write("NEW-");
         platform::fs::File source(song.string(), platform::fs::File::Mode::Read);
         rewrite.CopyRange(source, 6, 11); // "audio-bytes"
@@ -52,7 +50,7 @@ TEST_F(FileRewriteTest, commit_replacesFileWithCopyAndLeavesNoCopy) {
         EXPECT_EQ(rewrite.BytesWritten(), 19);
     }
     EXPECT_EQ(ReadBytes(song), "NEW-audio-bytes-END");
-    EXPECT_FALSE(Exists(temp / "a.mp3.mp3"));
+    EXPECT_FALSE(Exists(Copy()));
     struct stat st {};
     ASSERT_EQ(::stat(song.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -61,12 +59,14 @@ TEST_F(FileRewriteTest, commit_replacesFileWithCopyAndLeavesNoCopy) {
 TEST_F(FileRewriteTest, programPath_copyLiesBesideFileAsSpelledOnDisk) {
     MapDrive("e:", temp / "ipod");
     WriteBytes(temp / "ipod" / "Music" / "Song.MP3", "old");
+    const auto copy = temp / "ipod" / "Music" / platform::fs::kReplacementCopyName;
     FileRewrite rewrite("e:\\music\\song.mp3", ".new");
-    EXPECT_TRUE(Exists(temp / "ipod" / "Music" / "Song.MP3.new"));
+    EXPECT_TRUE(Exists(copy));
+    EXPECT_EQ(rewrite.CopyPath(), copy.string());
     rewrite.Write("new");
     rewrite.Commit();
     EXPECT_EQ(ReadBytes(temp / "ipod" / "Music" / "Song.MP3"), "new");
-    EXPECT_FALSE(Exists(temp / "ipod" / "Music" / "Song.MP3.new"));
+    EXPECT_FALSE(Exists(copy));
 }
 
 struct BlockCase {
@@ -117,14 +117,14 @@ TEST_F(FileRewriteTest, notCommitted_deletesCopyAndKeepsFile) {
         rewrite.Write("half");
     }
     EXPECT_EQ(ReadBytes(song), "old content");
-    EXPECT_FALSE(Exists(temp / "a.mp3.mp3"));
+    EXPECT_FALSE(Exists(Copy()));
 }
 
 TEST_F(FileRewriteTest, writeFailsPartWay_throwsKeepsFileAndDeletesCopy) {
     const auto song = temp / "a.mp3";
     const auto data = Pattern(3 * kRewriteBlockSize);
     WriteBytes(song, data);
-    FileRewrite::FailWritesAfterForTesting(kRewriteBlockSize + 10);
+    const testsupport::ScopedFullDisk fullDisk(kRewriteBlockSize + 10);
     {
         FileRewrite rewrite(song.string(), ".mp3");
         platform::fs::File source(song.string(), platform::fs::File::Mode::Read);
@@ -134,13 +134,13 @@ TEST_F(FileRewriteTest, writeFailsPartWay_throwsKeepsFileAndDeletesCopy) {
         } catch (const Failure& f) {
             EXPECT_EQ(f.Number(), platform::failures::kDiskFull);
         }
-        EXPECT_EQ(rewrite.BytesWritten(), kRewriteBlockSize + 10);
+        EXPECT_EQ(rewrite.BytesWritten(), kRewriteBlockSize); // the failed block is taken back
         EXPECT_THROW(rewrite.Write("more"), Failure);
         EXPECT_THROW(rewrite.Commit(), Failure);
         EXPECT_FALSE(rewrite.Committed());
     }
     EXPECT_EQ(ReadBytes(song), data);
-    EXPECT_FALSE(Exists(temp / "a.mp3.mp3"));
+    EXPECT_FALSE(Exists(Copy()));
 }
 
 TEST_F(FileRewriteTest, sourceShorterThanRange_failsAndKeepsFile) {
@@ -153,7 +153,7 @@ TEST_F(FileRewriteTest, sourceShorterThanRange_failsAndKeepsFile) {
         EXPECT_THROW(rewrite.Commit(), Failure);
     }
     EXPECT_EQ(ReadBytes(song), "0123456789");
-    EXPECT_FALSE(Exists(temp / "a.mp3.mp3"));
+    EXPECT_FALSE(Exists(Copy()));
 }
 
 TEST_F(FileRewriteTest, readOnlyFile_refusedBeforeAnyCopy) {
@@ -168,7 +168,7 @@ TEST_F(FileRewriteTest, readOnlyFile_refusedBeforeAnyCopy) {
         EXPECT_EQ(f.Number(), platform::failures::kPermissionDenied);
     }
     EXPECT_EQ(ReadBytes(song), "old");
-    EXPECT_FALSE(Exists(temp / "a.mp3.mp3"));
+    EXPECT_FALSE(Exists(Copy()));
 }
 
 TEST_F(FileRewriteTest, fileMadeReadOnlyDuringCopy_commitFailsAndKeepsFile) {
@@ -181,22 +181,22 @@ TEST_F(FileRewriteTest, fileMadeReadOnlyDuringCopy_commitFailsAndKeepsFile) {
         EXPECT_THROW(rewrite.Commit(), Failure);
     }
     EXPECT_EQ(ReadBytes(song), "old");
-    EXPECT_FALSE(Exists(temp / "a.mp3.mp3"));
+    EXPECT_FALSE(Exists(Copy()));
 }
 
 TEST_F(FileRewriteTest, missingFileOrFolder_throwsAndMakesNoCopy) {
     EXPECT_THROW(FileRewrite((temp / "none.mp3").string(), ".mp3"), Failure);
-    EXPECT_FALSE(Exists(temp / "none.mp3.mp3"));
+    EXPECT_FALSE(Exists(Copy()));
     std::filesystem::create_directories(temp / "dir.mp3");
     EXPECT_THROW(FileRewrite((temp / "dir.mp3").string(), ".mp3"), Failure);
-    EXPECT_FALSE(Exists(temp / "dir.mp3.mp3"));
+    EXPECT_FALSE(Exists(Copy()));
 }
 
 TEST_F(FileRewriteTest, staleCopyIsLink_linkReplacedTargetUntouched) {
     const auto song = temp / "a.mp3";
     WriteBytes(song, "old");
     WriteBytes(temp / "other.txt", "keep me");
-    std::filesystem::create_symlink(temp / "other.txt", temp / "a.mp3.mp3");
+    std::filesystem::create_symlink(temp / "other.txt", Copy());
     {
         FileRewrite rewrite(song.string(), ".mp3");
         rewrite.Write("new");

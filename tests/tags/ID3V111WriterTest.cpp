@@ -1,6 +1,7 @@
 #include "ID3V111Fixtures.h"
 #include "LoopTurnsTest.h"
 
+#include "support/FullDisk.h"
 #include "tags/FileRewrite.h"
 #include "tags/clsID3V111Reader.h"
 #include "tags/clsID3V111Writer.h"
@@ -12,7 +13,6 @@ using id3v111fixtures::Block;
 using id3v111fixtures::BlockFields;
 using tags::clsID3V111Reader;
 using tags::clsID3V111Writer;
-using tags::FileRewrite;
 using tags::kRewriteBlockSize;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
@@ -24,11 +24,7 @@ protected:
     void SetUp() override {
         LoopTurnsTest::SetUp();
         song = temp / "song.mp3";
-        copy = temp / "song.mp3.mp3";
-    }
-    void TearDown() override {
-        FileRewrite::FailWritesAfterForTesting(std::nullopt);
-        LoopTurnsTest::TearDown();
+        copy = temp / platform::fs::kReplacementCopyName;
     }
     bool CopyLeft() const { return std::filesystem::exists(copy); }
 
@@ -138,7 +134,7 @@ TEST_F(ID3V111WriterTest, remove_withoutBlockOrFile_changesNothing) {
     writer.RemoveID3V111Tag((temp / "none.mp3").string());
     writer.WriteID3V111Tag((temp / "none.mp3").string());
     EXPECT_FALSE(std::filesystem::exists(temp / "none.mp3"));
-    EXPECT_FALSE(std::filesystem::exists(temp / "none.mp3.mp3"));
+    EXPECT_FALSE(CopyLeft());
 }
 
 struct RemoveCase {
@@ -173,12 +169,12 @@ TEST_F(ID3V111WriterTest, writeFailsPartWay_fileKeepsOldBlockAndCopyIsGone) {
 
     // The copy fails after its first block, then in the middle of the new block.
     for (const auto limit : {kRewriteBlockSize + 10, kRewriteBlockSize + 500 + 64}) {
-        FileRewrite::FailWritesAfterForTesting(limit);
+        const testsupport::ScopedFullDisk fullDisk(limit);
         writer.WriteID3V111Tag(song.string());
         EXPECT_TRUE(ReadBytes(song) == old) << limit;
         EXPECT_FALSE(CopyLeft()) << limit;
     }
-    FileRewrite::FailWritesAfterForTesting(kRewriteBlockSize + 10);
+    const testsupport::ScopedFullDisk fullDisk(kRewriteBlockSize + 10);
     writer.RemoveID3V111Tag(song.string());
     EXPECT_TRUE(ReadBytes(song) == old);
     EXPECT_FALSE(CopyLeft());

@@ -4,7 +4,8 @@
 #include "support/FormsTest.h"
 
 #include "platform/forms/EventLoop.h"
-#include "tags/FileRewrite.h"
+#include "platform/fs/FileReplacement.h"
+#include "support/FullDisk.h"
 #include "tags/clsID3V230Writer.h"
 
 #include <chrono>
@@ -17,7 +18,6 @@
 
 using namespace id3fixtures;
 using tags::clsID3V230Writer;
-using tags::FileRewrite;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
@@ -30,12 +30,8 @@ std::int64_t SizeOf(const std::filesystem::path& p) {
 
 class ID3V230RewriteFaultTest : public testsupport::FormsTest {
 protected:
-    void TearDown() override {
-        FileRewrite::FailWritesAfterForTesting(std::nullopt);
-        FormsTest::TearDown();
-    }
     std::filesystem::path song() const { return temp / "song.mp3"; }
-    bool Exists(const std::string& name) const { return std::filesystem::exists(temp / name); }
+    std::filesystem::path copy() const { return temp / platform::fs::kReplacementCopyName; }
     // Writes the writer's tag into the song, then removes the song's tag.
     void WriteThenRemoveTag(clsID3V230Writer& writer) const {
         writer.WriteID3V230Tag(song().string());
@@ -44,8 +40,7 @@ protected:
     // The song is oldFile to the byte, and no copy of it is left beside it.
     void ExpectOldFileAndNoCopy() const {
         EXPECT_TRUE(ReadBytes(song()) == oldFile);
-        EXPECT_FALSE(Exists("song.mp3.mp3"));
-        EXPECT_FALSE(Exists("song.mp3.new"));
+        EXPECT_FALSE(std::filesystem::exists(copy()));
     }
 
     const std::string oldFile = Tag(SafeFrame("TIT2", Text("Old"))) + Audio(3 * 1024 * 1024 + 17);
@@ -56,7 +51,7 @@ TEST_F(ID3V230RewriteFaultTest, writeFailingPartWay_leavesFileAndNoCopy) {
     for (const auto limit : failAfter) {
         SCOPED_TRACE(limit);
         WriteBytes(song(), oldFile);
-        FileRewrite::FailWritesAfterForTesting(limit);
+        const testsupport::ScopedFullDisk fullDisk(limit);
         clsID3V230Writer writer;
         writer.SetSongTitle("New");
         writer.SetLyrics(std::string(3000, 'l'));
@@ -102,12 +97,11 @@ TEST_F(ID3V230RewriteFaultTest, childKilledDuringRewrite_fileWholeAndCopyNotGrow
     const auto audio = Audio(50 * 1024 * 1024);
     const auto before = Tag(SafeFrame("TIT2", Text("Old"))) + audio;
     const auto after = Tag(SafeFrame("TIT2", Text("New"))) + audio;
-    const auto copy = temp / "song.mp3.mp3";
     for (const std::int64_t killAt :
          {std::int64_t{1}, std::int64_t{20'000'000}, std::int64_t{50'000'000}}) {
         SCOPED_TRACE(killAt);
         WriteBytes(song(), before);
-        std::filesystem::remove(copy);
+        std::filesystem::remove(copy());
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -124,7 +118,7 @@ TEST_F(ID3V230RewriteFaultTest, childKilledDuringRewrite_fileWholeAndCopyNotGrow
             if (::waitpid(child, &status, WNOHANG) == child) {
                 break;
             }
-            if (SizeOf(copy) >= killAt) {
+            if (SizeOf(copy()) >= killAt) {
                 ::kill(child, SIGKILL);
                 ::waitpid(child, &status, 0);
                 killedMidCopy = true;
@@ -135,17 +129,17 @@ TEST_F(ID3V230RewriteFaultTest, childKilledDuringRewrite_fileWholeAndCopyNotGrow
         ASSERT_TRUE(killedMidCopy);
         const auto now = ReadBytes(song());
         EXPECT_TRUE(now == before || now == after) << "size " << now.size();
-        const auto copySize = SizeOf(copy);
+        const auto copySize = SizeOf(copy());
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(SizeOf(copy), copySize);
+        EXPECT_EQ(SizeOf(copy()), copySize);
         EXPECT_LT(copySize, static_cast<std::int64_t>(after.size()));
 
-        // The next rewrite replaces the stale copy and completes.
+        // The next rewrite removes the stale copy and completes.
         clsID3V230Writer writer;
         writer.SetSongTitle("New");
         writer.WriteID3V230Tag(song().string());
         EXPECT_TRUE(ReadBytes(song()) == after);
-        EXPECT_FALSE(std::filesystem::exists(copy));
+        EXPECT_FALSE(std::filesystem::exists(copy()));
     }
 }
 

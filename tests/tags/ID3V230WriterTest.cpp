@@ -1,6 +1,7 @@
 #include "ID3V230Fixtures.h"
 #include "LoopTurnsTest.h"
 
+#include "platform/fs/FileReplacement.h"
 #include "tags/ID3V230TagLayout.h"
 #include "tags/clsID3V230Reader.h"
 #include "tags/clsID3V230Writer.h"
@@ -57,8 +58,7 @@ protected:
         return ReadBytes(song());
     }
     void ExpectNoCopies() const {
-        EXPECT_FALSE(std::filesystem::exists(temp / "song.mp3.mp3"));
-        EXPECT_FALSE(std::filesystem::exists(temp / "song.mp3.new"));
+        EXPECT_FALSE(std::filesystem::exists(temp / platform::fs::kReplacementCopyName));
     }
 };
 
@@ -269,7 +269,7 @@ TEST_F(ID3V230WriterTest, syncLyrics_timeTooLarge_showsMessageAndLeavesFile) {
 
 TEST_F(ID3V230WriterTest, id3v1BlockAndStaleCopy) {
     const auto v1 = ID3v1Block("Title", 3, 17);
-    WriteBytes(temp / "song.mp3.mp3", std::string(100'000, 'x'));
+    WriteBytes(temp / platform::fs::kReplacementCopyName, std::string(100'000, 'x'));
     clsID3V230Writer writer;
     writer.SetArtist("A");
     const auto after = Write(writer, Tag(SafeFrame("TIT2", Text("Old"))) + Audio(300) + v1);
@@ -344,8 +344,7 @@ TEST_F(ID3V230WriterTest, remove_tagOfAnyVersion) {
     clsID3V230Writer writer;
     writer.RemoveID3V230Tag((temp / "none.mp3").string());
     writer.WriteID3V230Tag((temp / "none.mp3").string());
-    EXPECT_FALSE(std::filesystem::exists(temp / "none.mp3.new"));
-    EXPECT_FALSE(std::filesystem::exists(temp / "none.mp3.mp3"));
+    EXPECT_FALSE(std::filesystem::exists(temp / platform::fs::kReplacementCopyName));
 }
 
 TEST_F(ID3V230WriterTest, drivePath_copyLiesBesideTheFile) {

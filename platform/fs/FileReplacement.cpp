@@ -1,0 +1,288 @@
+#include "platform/fs/FileReplacement.h"
+
+#include "platform/Failure.h"
+#include "platform/forms/EventLoop.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace platform::fs {
+namespace {
+
+std::optional<std::int64_t> g_writeLimit;
+
+// How long a replacement waits for another process that holds the folder.
+constexpr auto kFolderWait = std::chrono::seconds(3);
+constexpr auto kFolderPoll = std::chrono::milliseconds(5);
+// Tries at the copy's name when something keeps appearing there between removal and creation.
+constexpr int kCreateTries = 4;
+
+[[noreturn]] void ThrowErrno(int err, const std::filesystem::path& p) {
+    throw FailureFromErrno(err, p.string());
+}
+
+[[noreturn]] void ThrowAccess(const std::filesystem::path& p) {
+    throw Failure("Path/File access error: " + p.string(), failures::kPathFileAccess);
+}
+
+// The folders this process is replacing a file in, by device and inode.
+class HeldFolders {
+public:
+    bool Take(dev_t dev, ino_t ino) {
+        const std::lock_guard lock(mutex_);
+        return held_.emplace(dev, ino).second;
+    }
+    void Give(dev_t dev, ino_t ino) {
+        const std::lock_guard lock(mutex_);
+        held_.erase({dev, ino});
+    }
+
+private:
+    std::mutex mutex_;
+    std::set<std::pair<dev_t, ino_t>> held_;
+};
+
+HeldFolders& Held() {
+    static HeldFolders held;
+    return held;
+}
+
+// Locks the open folder against replacements of other processes; waits a little for one that
+// runs. A file system without locks is used without.
+void LockFolder(int folderFd, const std::filesystem::path& folder) {
+    const auto deadline = std::chrono::steady_clock::now() + kFolderWait;
+    while (::flock(folderFd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK) {
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw Failure("File already open: " + folder.string(), failures::kFileAlreadyOpen);
+        }
+        std::this_thread::sleep_for(kFolderPoll);
+    }
+}
+
+} // namespace
+
+void SetReplacementWriteLimit(std::optional<std::int64_t> bytes) {
+    g_writeLimit = bytes;
+}
+
+FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(target) {
+    name_ = target_.filename().string();
+    folder_ = target_.parent_path();
+    if (name_.empty() || name_ == "." || name_ == ".." || name_ == kReplacementCopyName) {
+        ThrowAccess(target_);
+    }
+    folderFd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0) {
+        ThrowErrno(errno, target_);
+    }
+    struct stat folderStat {};
+    if (::fstat(folderFd_, &folderStat) != 0) {
+        const int err = errno;
+        Release();
+        ThrowErrno(err, target_);
+    }
+    if (!Held().Take(folderStat.st_dev, folderStat.st_ino)) {
+        Release();
+        throw Failure("File already open: " + folder_.string(), failures::kFileAlreadyOpen);
+    }
+    try {
+        LockFolder(folderFd_, folder_);
+    } catch (...) {
+        Held().Give(folderStat.st_dev, folderStat.st_ino);
+        Release();
+        throw;
+    }
+    // From here on Release() gives the folder back.
+    created_ = true;
+
+    try {
+        // The old file's mode passes to the copy; a link is followed for it, and replaced.
+        std::optional<mode_t> oldMode;
+        struct stat old {};
+        if (::fstatat(folderFd_, name_.c_str(), &old, 0) == 0) {
+            if (!S_ISREG(old.st_mode)) {
+                ThrowAccess(target_);
+            }
+            oldMode = old.st_mode & 07777;
+        } else if (errno != ENOENT) {
+            ThrowErrno(errno, target_);
+        }
+        const std::string copyName(kReplacementCopyName);
+        for (int attempt = 0; copyFd_ < 0; ++attempt) {
+            // A copy left by a crash goes first; unlink never follows a link.
+            if (::unlinkat(folderFd_, copyName.c_str(), 0) != 0 && errno != ENOENT &&
+                errno != EISDIR && errno != EPERM) {
+                ThrowErrno(errno, CopyPath());
+            }
+            copyFd_ = ::openat(folderFd_, copyName.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                               oldMode ? 0600 : 0644);
+            if (copyFd_ < 0 && (errno != EEXIST || attempt + 1 >= kCreateTries)) {
+                ThrowErrno(errno, CopyPath());
+            }
+        }
+        if (oldMode) {
+            ::fchmod(copyFd_, *oldMode); // a file system without modes keeps its own
+        }
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+}
+
+FileReplacement::~FileReplacement() {
+    Abandon();
+}
+
+std::filesystem::path FileReplacement::CopyPath() const {
+    return folder_ / std::string(kReplacementCopyName);
+}
+
+void FileReplacement::Write(const void* data, std::size_t size) {
+    if (copyFd_ < 0 || failed_ || committed_) {
+        ThrowAccess(CopyPath());
+    }
+    const std::int64_t before = written_;
+    auto allowed = size;
+    if (g_writeLimit && before + static_cast<std::int64_t>(size) > *g_writeLimit) {
+        allowed = static_cast<std::size_t>(std::max<std::int64_t>(0, *g_writeLimit - before));
+    }
+    const auto* in = static_cast<const char*>(data);
+    std::size_t done = 0;
+    int err = 0;
+    while (done < allowed) {
+        const auto n = ::write(copyFd_, in + done, allowed - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (done == size) {
+        written_ = before + static_cast<std::int64_t>(size);
+        return;
+    }
+    // What this write put into the copy is taken back, so it can be tried again.
+    if (::ftruncate(copyFd_, static_cast<off_t>(before)) != 0 ||
+        ::lseek(copyFd_, static_cast<off_t>(before), SEEK_SET) != static_cast<off_t>(before)) {
+        failed_ = true;
+    }
+    if (err != 0) {
+        ThrowErrno(err, CopyPath());
+    }
+    throw Failure("Disk full: " + CopyPath().string(), failures::kDiskFull);
+}
+
+void FileReplacement::CopyRange(File& source, std::int64_t offset, std::int64_t length) {
+    if (copyFd_ < 0 || failed_ || committed_) {
+        ThrowAccess(CopyPath());
+    }
+    try {
+        if (offset < 0 || length < 0) {
+            throw Failure("Bad file position", failures::kInputPastEnd);
+        }
+        if (length == 0) {
+            return;
+        }
+        source.Seek(offset);
+        std::vector<char> buffer(static_cast<std::size_t>(std::min(length, kReplacementBlockSize)));
+        auto left = length;
+        while (left > 0) {
+            const auto block = static_cast<std::size_t>(std::min(left, kReplacementBlockSize));
+            if (source.Read(buffer.data(), block) != block) {
+                throw Failure("Input past end of file", failures::kInputPastEnd);
+            }
+            Write(buffer.data(), block);
+            left -= static_cast<std::int64_t>(block);
+            if (left > 0) {
+                DoEvents();
+            }
+        }
+    } catch (...) {
+        failed_ = true;
+        throw;
+    }
+}
+
+void FileReplacement::Commit() {
+    if (failed_ || committed_ || !created_) {
+        ThrowAccess(CopyPath());
+    }
+    if (copyFd_ >= 0) {
+        const int fd = std::exchange(copyFd_, -1);
+        const bool synced = ::fsync(fd) == 0;
+        const int syncError = errno;
+        const bool closed = ::close(fd) == 0;
+        if (!synced || !closed) {
+            failed_ = true;
+            ThrowErrno(synced ? errno : syncError, CopyPath());
+        }
+    }
+    const std::string copyName(kReplacementCopyName);
+    if (::renameat(folderFd_, copyName.c_str(), folderFd_, name_.c_str()) != 0) {
+        ThrowErrno(errno, target_); // the complete copy stays for another try
+    }
+    committed_ = true;
+    ::fsync(folderFd_);
+    Release();
+}
+
+void FileReplacement::Abandon() noexcept {
+    if (!created_ || committed_) {
+        return;
+    }
+    if (copyFd_ >= 0) {
+        ::close(copyFd_);
+        copyFd_ = -1;
+    }
+    // The folder is still held: the name is this replacement's own copy.
+    const std::string copyName(kReplacementCopyName);
+    ::unlinkat(folderFd_, copyName.c_str(), 0);
+    failed_ = true;
+    Release();
+}
+
+void FileReplacement::Release() noexcept {
+    if (copyFd_ >= 0) {
+        ::close(copyFd_);
+        copyFd_ = -1;
+    }
+    if (folderFd_ >= 0) {
+        if (created_) {
+            struct stat st {};
+            if (::fstat(folderFd_, &st) == 0) {
+                Held().Give(st.st_dev, st.st_ino);
+            }
+        }
+        ::close(folderFd_); // lets go of the folder's lock
+        folderFd_ = -1;
+    }
+    created_ = false;
+}
+
+void ReplaceFileContent(const std::filesystem::path& target, std::string_view bytes) {
+    FileReplacement replacement(target);
+    replacement.Write(bytes);
+    replacement.Commit();
+}
+
+} // namespace platform::fs

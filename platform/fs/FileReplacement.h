@@ -1,0 +1,87 @@
+#pragma once
+// The one way the program replaces a file (notes, cards, form-state files, the registry store,
+// desktop files, MP3 rewrites): the new content goes into a copy beside the file, which takes
+// the file's name in one rename once it is complete and synced. Until then the file is
+// untouched; a failure, a full disk or a crash leaves the old file (or none) whole, never a
+// half-written one.
+//
+// The copy has one short fixed name in every folder (kReplacementCopyName), so that it is a
+// valid name whatever the length of the file's own name, and so that a copy left behind by a
+// crash is found and removed by the next replacement in that folder. The copy is created
+// exclusively and never through a link; it takes the old file's mode before any byte is
+// written. One replacement at a time holds a folder: another process waits for it, and a
+// second replacement in the same folder from inside this one (through the message loop that
+// CopyRange runs) fails at once.
+//
+// Every failure throws platform::Failure.
+#include "platform/fs/FileSystem.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::fs {
+
+// The copy's name, the same in every folder.
+inline constexpr std::string_view kReplacementCopyName = ".orvane-new";
+
+// Size of the blocks in which CopyRange moves file contents (one buffer of this size at most).
+inline constexpr std::int64_t kReplacementBlockSize = 2097152;
+
+class FileReplacement {
+public:
+    // Starts replacing the file at the native path target (it need not exist; a folder or
+    // another kind of entry at that name is refused). Throws when the folder cannot be used
+    // or the copy cannot be created.
+    explicit FileReplacement(const std::filesystem::path& target);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Appends bytes to the copy. A write that fails (a full disk, say) takes back what it put
+    // into the copy, so that it can be tried again; when even that fails, the copy is unusable.
+    void Write(const void* data, std::size_t size);
+    void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+
+    // Appends length bytes of source, from offset on, in blocks of kReplacementBlockSize; the
+    // message loop runs once between two blocks (not after the last). Throws when source ends
+    // early.
+    void CopyRange(File& source, std::int64_t offset, std::int64_t length);
+
+    // Syncs and closes the copy, lets it take the file's name in one rename and syncs the
+    // folder. When only the rename fails, the copy stays complete and Commit may be tried
+    // again; after any other failure it refuses.
+    void Commit();
+    // Deletes the copy and lets the folder go (also done by the destructor when not
+    // committed). The file stays as it was.
+    void Abandon() noexcept;
+
+    std::int64_t BytesWritten() const { return written_; }
+    bool Committed() const { return committed_; }
+    const std::filesystem::path& Target() const { return target_; }
+    std::filesystem::path CopyPath() const;
+
+private:
+    void Release() noexcept;
+
+    std::filesystem::path target_;
+    std::filesystem::path folder_;
+    std::string name_;
+    int folderFd_ = -1;
+    int copyFd_ = -1;
+    bool created_ = false;
+    bool failed_ = false;
+    bool committed_ = false;
+    std::int64_t written_ = 0;
+};
+
+// Replaces the file at the native path target with bytes, through a FileReplacement.
+void ReplaceFileContent(const std::filesystem::path& target, std::string_view bytes);
+
+// Tests only (set through tests/support/FullDisk.h): while a limit is set, every replacement
+// fails as on a full disk at the write that would take its copy past that many bytes.
+void SetReplacementWriteLimit(std::optional<std::int64_t> bytes);
+
+} // namespace platform::fs

@@ -1,0 +1,277 @@
+#include "support/FormsTest.h"
+#include "support/FullDisk.h"
+
+#include "platform/Failure.h"
+#include "platform/fs/FileReplacement.h"
+
+#include <chrono>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace platform;
+using fs::FileReplacement;
+using fs::ReplaceFileContent;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+namespace {
+
+class FileReplacementTest : public testsupport::FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        folder = temp / "folder";
+        std::filesystem::create_directories(folder);
+        target = folder / "f.txt";
+    }
+    std::filesystem::path Copy() const { return folder / fs::kReplacementCopyName; }
+    bool CopyLeft() const {
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::symlink_status(Copy(), ec));
+    }
+    // Names of everything in the folder.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static mode_t ModeOf(const std::filesystem::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+
+    std::filesystem::path folder;
+    std::filesystem::path target;
+};
+
+TEST_F(FileReplacementTest, replace_writesWholeContentAndLeavesNothingElse) {
+    ReplaceFileContent(target, "first"); // no file yet
+    EXPECT_EQ(ReadBytes(target), "first");
+    ReplaceFileContent(target, "new");
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"f.txt"});
+}
+
+TEST_F(FileReplacementTest, oldFileMode_passesToTheNewFile) {
+    for (const mode_t mode : {0600u, 0640u, 0755u}) {
+        SCOPED_TRACE(mode);
+        WriteBytes(target, "old");
+        ::chmod(target.c_str(), mode);
+        ReplaceFileContent(target, "new");
+        EXPECT_EQ(ModeOf(target), mode);
+    }
+}
+
+TEST_F(FileReplacementTest, nameOf255Bytes_isWritten) {
+    const auto longest = folder / (std::string(251, 'n') + ".txt");
+    WriteBytes(longest, "old");
+    ReplaceFileContent(longest, "new");
+    EXPECT_EQ(ReadBytes(longest), "new");
+    EXPECT_FALSE(CopyLeft());
+}
+
+TEST_F(FileReplacementTest, linkPlantedAtCopyName_isNotWrittenThrough) {
+    WriteBytes(target, "old");
+    WriteBytes(temp / "victim", "keep me");
+    std::filesystem::create_symlink(temp / "victim", Copy());
+    ReplaceFileContent(target, "new");
+    EXPECT_EQ(ReadBytes(temp / "victim"), "keep me");
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_FALSE(CopyLeft());
+}
+
+TEST_F(FileReplacementTest, staleCopy_isRemovedByTheNextWriteToTheFolder) {
+    WriteBytes(Copy(), std::string(100'000, 'x')); // left by a crash
+    ReplaceFileContent(folder / "another.txt", "text");
+    EXPECT_FALSE(CopyLeft());
+    EXPECT_EQ(Entries(), std::vector<std::string>{"another.txt"});
+}
+
+TEST_F(FileReplacementTest, copyCannotBeCreated_failsAndKeepsOldFile) {
+    WriteBytes(target, "old");
+    std::filesystem::create_directories(Copy()); // a folder holds the copy's name
+    EXPECT_THROW(ReplaceFileContent(target, "new"), Failure);
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_TRUE(std::filesystem::is_directory(Copy()));
+}
+
+TEST_F(FileReplacementTest, targetThatIsNoFile_isRefused) {
+    std::filesystem::create_directories(folder / "sub");
+    for (const auto& bad : {folder / "sub", folder / std::string(fs::kReplacementCopyName),
+                            folder / "missing" / "f.txt"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(ReplaceFileContent(bad, "new"), Failure);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "sub"));
+    EXPECT_FALSE(CopyLeft());
+}
+
+TEST_F(FileReplacementTest, fullDisk_failsKeepsOldFileAndLeavesNoCopy) {
+    const std::string content = "new content";
+    const std::int64_t size = static_cast<std::int64_t>(content.size());
+    for (const std::int64_t fits : {std::int64_t{0}, std::int64_t{4}, size - 1}) {
+        SCOPED_TRACE(fits);
+        WriteBytes(target, "old");
+        const testsupport::ScopedFullDisk fullDisk(fits);
+        try {
+            ReplaceFileContent(target, content);
+            ADD_FAILURE() << "the write should have failed";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.Number(), failures::kDiskFull);
+        }
+        EXPECT_EQ(ReadBytes(target), "old");
+        EXPECT_FALSE(CopyLeft());
+    }
+    const testsupport::ScopedFullDisk exactFit(size);
+    ReplaceFileContent(target, content);
+    EXPECT_EQ(ReadBytes(target), content);
+}
+
+TEST_F(FileReplacementTest, failedWrite_isTakenBackAndCanBeTriedAgain) {
+    WriteBytes(target, "old");
+    FileReplacement replacement(target);
+    replacement.Write("head-");
+    {
+        const testsupport::ScopedFullDisk fullDisk(7); // "li" of the line fits
+        EXPECT_THROW(replacement.Write("line\r\n"), Failure);
+    }
+    EXPECT_EQ(replacement.BytesWritten(), 5);
+    replacement.Write("line\r\n");
+    replacement.Commit();
+    EXPECT_EQ(ReadBytes(target), "head-line\r\n");
+}
+
+TEST_F(FileReplacementTest, notCommitted_deletesCopyAndKeepsFile) {
+    WriteBytes(target, "old");
+    {
+        FileReplacement replacement(target);
+        replacement.Write("half");
+        EXPECT_TRUE(CopyLeft());
+    }
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_FALSE(CopyLeft());
+}
+
+TEST_F(FileReplacementTest, secondReplacementInSameFolder_failsWhileTheFirstRuns) {
+    std::filesystem::create_directories(temp / "other");
+    {
+        FileReplacement first(target);
+        first.Write("first");
+        try {
+            ReplaceFileContent(folder / "g.txt", "second");
+            ADD_FAILURE() << "the folder is held by the first replacement";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.Number(), failures::kFileAlreadyOpen);
+        }
+        ReplaceFileContent(temp / "other" / "g.txt", "elsewhere");
+        first.Commit();
+    }
+    ReplaceFileContent(folder / "g.txt", "second");
+    EXPECT_EQ(ReadBytes(target), "first");
+    EXPECT_EQ(ReadBytes(folder / "g.txt"), "second");
+    EXPECT_EQ(ReadBytes(temp / "other" / "g.txt"), "elsewhere");
+}
+
+// A child process starts a replacement, writes part of it, tells the parent through a pipe and
+// then waits; what it does then (finish or die) is up to the case.
+class ChildReplacement {
+public:
+    ChildReplacement(const std::filesystem::path& target, bool finishAfterPause) {
+        if (::pipe(pipe_) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(pipe_[0]);
+            try {
+                FileReplacement replacement(target);
+                replacement.Write(std::string(4096, 'c'));
+                const char ready = 'r';
+                if (::write(pipe_[1], &ready, 1) != 1) {
+                    ::_exit(2);
+                }
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(finishAfterPause ? 200 : 60'000));
+                replacement.Write("child");
+                replacement.Commit();
+            } catch (const std::exception&) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        ::close(pipe_[1]);
+        char ready = 0;
+        started_ = pid_ > 0 && ::read(pipe_[0], &ready, 1) == 1;
+        ::close(pipe_[0]);
+    }
+    ~ChildReplacement() {
+        if (pid_ > 0) {
+            Kill();
+        }
+    }
+    ChildReplacement(const ChildReplacement&) = delete;
+    ChildReplacement& operator=(const ChildReplacement&) = delete;
+
+    bool Started() const { return started_; }
+    void Kill() {
+        ::kill(pid_, SIGKILL);
+        Wait();
+    }
+    int Wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
+private:
+    int pipe_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool started_ = false;
+};
+
+TEST_F(FileReplacementTest, processKilledMidWrite_oldFileStaysAndNextWriteLeavesNoCopy) {
+    WriteBytes(target, "old");
+    {
+        ChildReplacement child(target, false);
+        ASSERT_TRUE(child.Started());
+        child.Kill();
+    }
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_TRUE(CopyLeft()); // what the crash left
+    ReplaceFileContent(folder / "next.txt", "next");
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"f.txt", "next.txt"}));
+}
+
+TEST_F(FileReplacementTest, folderHeldByAnotherProcess_waitsForItAndThenWrites) {
+    WriteBytes(target, "old");
+    ChildReplacement child(target, true);
+    ASSERT_TRUE(child.Started());
+    // Waits for the child's replacement, then replaces another file of the folder.
+    ReplaceFileContent(folder / "g.txt", "parent");
+    const int status = child.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadBytes(target), std::string(4096, 'c') + "child");
+    EXPECT_EQ(ReadBytes(folder / "g.txt"), "parent");
+    EXPECT_FALSE(CopyLeft());
+}
+
+TEST_F(FileReplacementTest, readOnlyFolder_failsAndKeepsOldFile) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root ignores folder permissions";
+    }
+    WriteBytes(target, "old");
+    ::chmod(folder.c_str(), 0555);
+    EXPECT_THROW(ReplaceFileContent(target, "new"), Failure);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(ReadBytes(target), "old");
+}
+
+} // namespace
