@@ -28,12 +28,17 @@ public:
     // taken for the user's.
     void Sync();
     // The model is going: nothing is read from or sent to it from now on.
-    void Detach() { detached_ = true; }
+    void Detach() {
+        detached_ = true;
+        Detaching();
+    }
     bool Detached() const { return detached_; }
 
 protected:
     // The kind's own content (texts, items, values).
     virtual void SyncContent() {}
+    // The model is going: a view that reads it directly lets go of it here.
+    virtual void Detaching() {}
     // Runs a user action against the model unless the widget is being synced or the model is
     // gone; afterwards the widget shows what the model made of it.
     void UserAction(const std::function<void()>& action);

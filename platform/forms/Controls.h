@@ -160,8 +160,14 @@ public:
         std::string header;
         int width;
     };
-    std::vector<Column> Columns;
-    bool Checkboxes = false;
+    const std::vector<Column>& Columns() const { return columns_; }
+    void SetColumns(std::vector<Column> columns);
+    bool Checkboxes() const { return checkboxes_; }
+    void SetCheckboxes(bool checkboxes);
+    // The row that the last change touched alone (Add, SetSubItem, SetChecked, a user's check),
+    // or -1 when it may have touched any row (Remove, Clear, columns, check boxes). A front end
+    // updates only that row.
+    int ChangedRow() const { return changedRow_; }
 
     int Count() const { return static_cast<int>(items_.size()); }
     int Add(const std::string& text);
@@ -183,8 +189,12 @@ public:
     std::function<void(int index)> ItemCheck;
 
 private:
+    void RowChanged(int row);
     std::vector<ListItem> items_;
+    std::vector<Column> columns_;
+    bool checkboxes_ = false;
     int selected_ = -1;
+    int changedRow_ = -1;
 };
 
 // The system's drives (see platform/fs/Drives.h), one selected.

@@ -4,6 +4,7 @@
 // keys sent as Qt events) and wait for Qt.
 #include "support/TempDir.h"
 
+#include <QAbstractItemView>
 #include <QPoint>
 #include <QWidget>
 #include <gmock/gmock.h>
@@ -31,6 +32,11 @@ protected:
     static void DoubleClick(QWidget* widget, QPoint at = {-1, -1});
     static void Key(QWidget* widget, int qtKey, const QString& text = {},
                     Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    // A row's check mark in the first column of a list, and the centre of its check box as
+    // the style draws it (in the list's viewport).
+    static Qt::CheckState CheckOf(const QAbstractItemView& view, int row);
+    static QPoint CheckBoxCentre(const QAbstractItemView& view, int row);
 
     // Runs the action on the next modal dialog (message box, input box) once it is open.
     static void OnNextModal(std::function<void(QWidget*)> action);

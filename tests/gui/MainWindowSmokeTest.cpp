@@ -23,7 +23,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextBrowser>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdlib>
 #include <filesystem>
@@ -110,11 +110,11 @@ TEST_F(MainWindowSmokeTest, typedSearch_doubleClick_lyricsShown_iPodClickWritesN
     Key(titleEdit, Qt::Key_Return, QStringLiteral("\r"));
     ASSERT_TRUE(WaitUntil([&] { return m.SearchResults.Count() == 1; }));
 
-    auto* tree = qobject_cast<QTreeWidget*>(WidgetOf(m.SearchResults));
+    auto* tree = qobject_cast<QTreeView*>(WidgetOf(m.SearchResults));
     ASSERT_NE(tree, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return tree->topLevelItemCount() == 1; }));
-    EXPECT_EQ(tree->topLevelItem(0)->text(1).toStdString(), "Shenandoah");
-    DoubleClick(tree->viewport(), tree->visualItemRect(tree->topLevelItem(0)).center());
+    ASSERT_TRUE(WaitUntil([&] { return tree->model()->rowCount() == 1; }));
+    EXPECT_EQ(tree->model()->index(0, 1).data().toString().toStdString(), "Shenandoah");
+    DoubleClick(tree->viewport(), tree->visualRect(tree->model()->index(0, 1)).center());
     ASSERT_TRUE(WaitUntil([&] { return m.lyricsFrame.Visible(); }));
     EXPECT_EQ(m.lyrics.Text().rfind("Artist: Traditional\r\nTitle: Shenandoah\r\n\r\n", 0), 0u);
     QWidget* lyricsWidget = WidgetOf(m.lyrics);

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <filesystem>
 
@@ -145,8 +145,8 @@ TEST_F(UserInputTest, comboBox_itemChosen_setsListIndexAndText) {
 }
 
 TEST_F(UserInputTest, listView_userCheck_firesItemCheck) {
-    auto* songs = qobject_cast<QTreeWidget*>(WidgetOf(form.songs));
-    songs->setCurrentItem(songs->topLevelItem(1));
+    auto* songs = qobject_cast<QTreeView*>(WidgetOf(form.songs));
+    songs->setCurrentIndex(songs->model()->index(1, 0));
     form.events.clear();
     Key(songs, Qt::Key_Space, " ");
     EXPECT_TRUE(form.songs.Item(1).checked);
@@ -157,29 +157,29 @@ TEST_F(UserInputTest, listView_userCheck_firesItemCheck) {
 }
 
 TEST_F(UserInputTest, listView_programCheck_showsMarkWithoutItemCheck) {
-    auto* songs = qobject_cast<QTreeWidget*>(WidgetOf(form.songs));
+    auto* songs = qobject_cast<QTreeView*>(WidgetOf(form.songs));
     form.songs.SetChecked(2, true);
-    EXPECT_EQ(songs->topLevelItem(2)->checkState(0), Qt::Checked);
+    EXPECT_EQ(CheckOf(*songs, 2), Qt::Checked);
     form.songs.SetChecked(2, false);
-    EXPECT_EQ(songs->topLevelItem(2)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(CheckOf(*songs, 2), Qt::Unchecked);
     form.songs.Add("Fourth");
     form.songs.SetChecked(3, true);
-    EXPECT_EQ(songs->topLevelItem(3)->checkState(0), Qt::Checked);
+    EXPECT_EQ(CheckOf(*songs, 3), Qt::Checked);
     EXPECT_THAT(form.events, IsEmpty());
 }
 
 TEST_F(UserInputTest, listView_handlerUnchecksAgain_widgetFollows) {
     form.songs.ItemCheck = [this](int index) { form.songs.SetChecked(index, false); };
-    auto* songs = qobject_cast<QTreeWidget*>(WidgetOf(form.songs));
-    songs->setCurrentItem(songs->topLevelItem(0));
+    auto* songs = qobject_cast<QTreeView*>(WidgetOf(form.songs));
+    songs->setCurrentIndex(songs->model()->index(0, 0));
     Key(songs, Qt::Key_Space, " ");
     EXPECT_FALSE(form.songs.Item(0).checked);
-    EXPECT_EQ(songs->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(CheckOf(*songs, 0), Qt::Unchecked);
 }
 
 TEST_F(UserInputTest, listView_clickAndDoubleClickOnRow_selectAndFire) {
-    auto* songs = qobject_cast<QTreeWidget*>(WidgetOf(form.songs));
-    const QRect row = songs->visualItemRect(songs->topLevelItem(2));
+    auto* songs = qobject_cast<QTreeView*>(WidgetOf(form.songs));
+    const QRect row = songs->visualRect(songs->model()->index(2, 0));
     const QPoint onText(row.left() + 120, row.center().y());
     Click(songs->viewport(), onText);
     EXPECT_EQ(form.songs.SelectedIndex(), 2);
