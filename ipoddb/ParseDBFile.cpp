@@ -160,14 +160,22 @@ void clsITunesDB::ReadTables(DbFileReader& in) {
     all->Title = "<All Songs>";
     playlistArray_.Slot(0) = std::move(all);
 
+    // Every song needs at least the mhit header fields read here (up to +48): a count that the
+    // rest of the file cannot hold is damage, not a table of empty slots.
+    constexpr std::int64_t kSmallestSong = 48;
+    std::int64_t offset = songList + in.Long(songList + 4);
+    const std::int64_t room = std::max<std::int64_t>(0, in.Length() - offset);
     if (nbrIPodSongs < 0 || nbrIPodSongs > in.Length()) {
         nbrIPodSongs = 0;
         songArray_.Reset(1);
         throw DamagedDatabase{};
     }
+    if (std::int64_t{nbrIPodSongs} * kSmallestSong > room) {
+        songArray_.Reset(1); // the count stays as the file states it; no slot is made for it
+        throw DamagedDatabase{};
+    }
     songArray_.Reset(std::int64_t{nbrIPodSongs} + 1);
 
-    std::int64_t offset = songList + in.Long(songList + 4);
     for (std::int64_t i = 0; i < nbrIPodSongs; ++i) {
         if (!ParseSong(in, offset, static_cast<std::int32_t>(i))) {
             break;
