@@ -17,19 +17,7 @@
 namespace testsupport {
 
 class SongPageTest : public FormsTest {
-protected:
-    void SetUp() override {
-        FormsTest::SetUp();
-        ClearDrives();
-        ipod = MakeIPodFolder("ipod");
-        MapDrive("c:", ipod);
-    }
-    void TearDown() override {
-        platform::FormInstance<mainwindow::orvaneFrm>::Reset();
-        platform::FormInstance<settings::settings>::Reset();
-        FormsTest::TearDown();
-    }
-
+public:
     // A song whose file is <name>.mp3 in F00.
     static demoipod::DbSong Song(const std::string& artist, const std::string& title,
                                  const std::string& name) {
@@ -44,6 +32,19 @@ protected:
     // The location the song list stores for Song(..., name).
     static std::string Location(const std::string& name) {
         return "\\iPod_Control\\Music\\F00\\" + name + ".mp3";
+    }
+
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        ClearDrives();
+        ipod = MakeIPodFolder("ipod");
+        MapDrive("c:", ipod);
+    }
+    void TearDown() override {
+        platform::FormInstance<mainwindow::orvaneFrm>::Reset();
+        platform::FormInstance<settings::settings>::Reset();
+        FormsTest::TearDown();
     }
 
     void WriteDatabase(const std::vector<demoipod::DbSong>& songs) {
