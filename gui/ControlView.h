@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace gui {
 
@@ -45,7 +46,19 @@ protected:
     bool Syncing() const { return syncing_; }
 
 private:
+    // What of the model's look was last applied to the widget.
+    struct Look {
+        bool bold = false;
+        bool underline = false;
+        int fontSize = 0;
+        platform::Color fore = 0;
+        platform::Color back = 0;
+        bool hasBack = false;
+        bool hand = false;
+        bool operator==(const Look&) const = default;
+    };
     void SyncCommon();
+    std::optional<Look> look_;
     platform::Control* control_;
     QPointer<QWidget> widget_;
     bool syncing_ = false;
