@@ -85,8 +85,7 @@ void orvaneFrm::ListIPodSongs() {
     const auto n = static_cast<std::int32_t>(all->songs.size());
     for (std::int32_t i = 0; i < n; ++i) {
         const auto song = iTunesDB_->GetSong(i);
-        const int row = ipodSongs.Add(song->Title);
-        ipodSongs.SetSubItem(row, 1, song->Artist);
+        ipodSongs.Add(song->Title, {song->Artist});
         iPodList.AddItem(SongQuery(song->Artist, song->Title));
         songLocation1.AddItem(song->filename);
     }

@@ -266,6 +266,12 @@ int ListView::Add(const std::string& text) {
     return Count() - 1;
 }
 
+int ListView::Add(const std::string& text, std::vector<std::string> subItems) {
+    items_.push_back({text, std::move(subItems), false});
+    RowChanged(Count() - 1);
+    return Count() - 1;
+}
+
 ListItem& ListView::Item(int index) {
     if (index < 0 || index >= Count()) {
         InvalidIndex();

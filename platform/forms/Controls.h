@@ -171,6 +171,8 @@ public:
 
     int Count() const { return static_cast<int>(items_.size()); }
     int Add(const std::string& text);
+    // A row with its sub-items (1, 2, ...) in one change.
+    int Add(const std::string& text, std::vector<std::string> subItems);
     ListItem& Item(int index); // throws Failure when out of range
     const ListItem& Item(int index) const;
     void SetSubItem(int index, int sub, const std::string& text);
