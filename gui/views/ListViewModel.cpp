@@ -2,6 +2,8 @@
 
 #include "gui/QtText.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace gui {
@@ -32,25 +34,48 @@ bool ListViewModel::Sync() {
         columns_ = std::move(columns);
         checkboxes_ = list_->Checkboxes();
         rows_ = count;
+        announcedCount_ = count;
         endResetModel();
         return columnsChanged;
     }
+    const int row = list_->ChangedRow();
     if (count > rows_) {
-        beginInsertRows(QModelIndex(), rows_, count - 1);
-        rows_ = count;
-        endInsertRows();
+        if (rows_ > 0 && count == announcedCount_ + 1 && row == count - 1) {
+            // One more row at the end of a list that already shows rows: the views hear of
+            // it with the others once the program waits for the user again, so that a fill
+            // of many rows costs the views one insertion.
+            announcedCount_ = count;
+            if (!flushQueued_) {
+                flushQueued_ = true;
+                QTimer::singleShot(0, this, [this] { Flush(); });
+            }
+            return false;
+        }
+        Flush();
+    } else if (row >= rows_) {
+        Flush(); // a row not shown yet changed: it must be there to show the change
     }
+    announcedCount_ = count;
     if (rows_ == 0) {
         return false;
     }
     const int last = columnCount() - 1;
-    const int row = list_->ChangedRow();
     if (row >= 0 && row < rows_) {
         emit dataChanged(index(row, 0), index(row, last));
     } else {
         emit dataChanged(index(0, 0), index(rows_ - 1, last));
     }
     return false;
+}
+
+void ListViewModel::Flush() {
+    flushQueued_ = false;
+    const int count = list_ != nullptr ? list_->Count() : 0;
+    if (count > rows_) {
+        beginInsertRows(QModelIndex(), rows_, count - 1);
+        rows_ = count;
+        endInsertRows();
+    }
 }
 
 const platform::ListItem* ListViewModel::ItemAt(int row) const {

@@ -23,6 +23,8 @@ public:
     // Brings the announced rows and columns in line with the list view. Returns true when
     // the columns changed (their widths then need setting again).
     bool Sync();
+    // Shows the rows added at the end since the last time, at once.
+    void Flush();
     // The list view is going: the model shows no rows from now on.
     void Detach();
 
@@ -37,7 +39,9 @@ private:
     const platform::ListItem* ItemAt(int row) const;
 
     platform::ListView* list_;
-    int rows_ = 0;
+    int rows_ = 0;           // the rows the views know of
+    int announcedCount_ = 0; // the list view's row count at the last sync
+    bool flushQueued_ = false;
     std::vector<std::pair<std::string, int>> columns_;
     bool checkboxes_ = false;
 };

@@ -67,6 +67,9 @@ protected:
             }
         }
         const int selected = list_.SelectedIndex();
+        if (selected >= model_->rowCount()) {
+            model_->Flush();
+        }
         const QModelIndex current = widget_->currentIndex();
         const int shown = current.isValid() ? current.row() : -1;
         if (shown != selected || selected < 0) {

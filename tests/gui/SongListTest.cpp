@@ -90,11 +90,12 @@ TEST_F(SongListTest, demoIPod_threeRowsCheckedWithMouse_syncWritesThreeNotes) {
     std::vector<std::string> titles;
     Answer(QMessageBox::Yes, titles);
     Click(WidgetOf(m.songsPic));
-    ASSERT_TRUE(WaitUntil([&] { return m.ipodSongs.Count() == 20; }));
-    EXPECT_EQ(titles, std::vector<std::string>{"Get Songs Off iPod"});
-
     auto* list = qobject_cast<QTreeView*>(WidgetOf(m.ipodSongs));
     ASSERT_NE(list, nullptr);
+    // The rows as the list shows them.
+    ASSERT_TRUE(WaitUntil([&] { return list->model()->rowCount() == 20; }));
+    EXPECT_EQ(m.ipodSongs.Count(), 20);
+    EXPECT_EQ(titles, std::vector<std::string>{"Get Songs Off iPod"});
     ASSERT_TRUE(list->isVisible());
     EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), QString("Title"));
     EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), QString("Artist"));
