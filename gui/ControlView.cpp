@@ -37,6 +37,16 @@ void ControlView::SyncCommon() {
     }
     widget_->setEnabled(c.Enabled());
 
+    // Font, colours and cursor only when the model's differ from the ones last applied: a
+    // content change (one more row of a long list) costs no font or palette work.
+    const Look look{c.FontBold(),  c.FontUnderline(), c.FontSize(),  c.ForeColor(),
+                    c.BackColor(), c.HasBackColor(),  c.HandCursor()};
+    if (look_ == look) {
+        widget_->setVisible(c.Visible());
+        return;
+    }
+    look_ = look;
+
     QFont font = widget_->font();
     // The forms were laid out for Arial; the nearest installed face stands in for it
     // (Liberation Sans has its metrics).

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace gui {
 
@@ -28,19 +29,36 @@ public:
     // taken for the user's.
     void Sync();
     // The model is going: nothing is read from or sent to it from now on.
-    void Detach() { detached_ = true; }
+    void Detach() {
+        detached_ = true;
+        Detaching();
+    }
     bool Detached() const { return detached_; }
 
 protected:
     // The kind's own content (texts, items, values).
     virtual void SyncContent() {}
+    // The model is going: a view that reads it directly lets go of it here.
+    virtual void Detaching() {}
     // Runs a user action against the model unless the widget is being synced or the model is
     // gone; afterwards the widget shows what the model made of it.
     void UserAction(const std::function<void()>& action);
     bool Syncing() const { return syncing_; }
 
 private:
+    // What of the model's look was last applied to the widget.
+    struct Look {
+        bool bold = false;
+        bool underline = false;
+        int fontSize = 0;
+        platform::Color fore = 0;
+        platform::Color back = 0;
+        bool hasBack = false;
+        bool hand = false;
+        bool operator==(const Look&) const = default;
+    };
     void SyncCommon();
+    std::optional<Look> look_;
     platform::Control* control_;
     QPointer<QWidget> widget_;
     bool syncing_ = false;

@@ -1,5 +1,6 @@
 #include "mainwindow/orvaneFrm.h"
 
+#include "ipoddb/clsITunesDB.h"
 #include "mainwindow/LyricsService.h"
 #include "platform/App.h"
 #include "platform/forms/Dialogs.h"
@@ -51,6 +52,17 @@ void orvaneFrm::Wire() {
     searchContacts.Click = [this] { searchContacts_Click(); };
     lyricLink.Change = [this] { lyricLink_Change(); };
     Timer2.Tick = [this] { Timer2_Timer(); };
+    ipodSongs.Click = [this] {
+        ipodSongs_ItemClick(ipodSongs.SelectedIndex());
+        ipodSongs_Click();
+    };
+    ipodSongs.ItemCheck = [this](int item) { ipodSongs_ItemCheck(item); };
+    retrieveTmr.Tick = [this] { retrieveTmr_Timer(); };
+    iPodMiniBoxSyncList.Click = [this] { iPodMiniBoxSyncList_Click(); };
+    syncCmd.Click = [this] { syncCmd_Click(); };
+    NotesCMD.Click = [this] { NotesCMD_Click(); };
+    LyricsCmd.Click = [this] { LyricsCmd_Click(); };
+    writeID3.Click = [this] { writeID3_Click(); };
 }
 
 // ---------------------------------------------------------------- load and unload

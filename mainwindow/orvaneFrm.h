@@ -6,7 +6,12 @@
 #include "platform/forms/Form.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace ipoddb {
+class clsITunesDB;
+}
 
 namespace mainwindow {
 
@@ -91,7 +96,6 @@ public:
     void searchPic_Click();
     void searchLbl_Click();
     void songsLbl_Click();
-    void songsPic_Click();
     void settingsPic_Click();
     void Label1_Click();
 
@@ -119,6 +123,30 @@ public:
     void searchNotes_Click();
     void searchContacts_Click();
 
+    // ---- iPod song list and sync selection ----
+    void songsPic_Click();
+    void ipodSongs_Click();
+    void ipodSongs_ItemClick(int item);
+    void ipodSongs_ItemCheck(int item);
+    void retrieveTmr_Timer();
+
+    // ---- batch search and dispatch ----
+    void iPodMiniBoxSyncList_Click();
+    void syncCmd_Click();
+
+    // ---- batch delivery ----
+    void NotesCMD_Click();
+    void LyricsCmd_Click();
+    void writeID3_Click();
+    // The first steps for the song at the front of the delivery queue: fills syncRaw,
+    // syncLyrics, syncTitle and syncArtist and takes the lyrics id off SyncUrlList.
+    void FetchQueuedLyrics();
+
+    // The database object of the last listing (null before the first).
+    ipoddb::clsITunesDB* iTunesDB() const { return iTunesDB_.get(); }
+    // True from the click on the sync picture until the batch it started has ended.
+    bool BatchRunning() const { return batchRunning_; }
+
     // True while a search, lyrics fetch, sync or delivery runs (a link waits for its end).
     bool Busy() const { return busy_ > 0; }
 
@@ -130,6 +158,9 @@ private:
     void Layout();
     void Wire();
     void SetTabLabels(bool songs, bool featured, bool search);
+    // Puts the featured page in front after a listing that could not show songs.
+    void BackToFeaturedPage();
+    void ListIPodSongs();
     // Runs one user operation; a link that arrives meanwhile is taken after it.
     void Operation(const std::function<void()>& body);
     // Runs a delivery handler; a failure ends it with a critical box giving its description.
@@ -137,6 +168,8 @@ private:
 
     int busy_ = 0;
     bool linkWaiting_ = false;
+    bool batchRunning_ = false;
+    std::unique_ptr<ipoddb::clsITunesDB> iTunesDB_;
 };
 
 orvaneFrm& MainWindow();

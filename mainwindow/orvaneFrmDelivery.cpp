@@ -5,6 +5,7 @@
 #include "mainwindow/orvaneFrm.h"
 #include "platform/App.h"
 #include "platform/forms/Dialogs.h"
+#include "settings/DeliveryTarget.h"
 #include "settings/settings.h"
 
 namespace mainwindow {
@@ -20,9 +21,10 @@ void orvaneFrm::iPodMiniBox_Click() {
     Delivery([this] {
         artistName.SetText(DeleteBlankPairs(artistName.Text()));
         const auto& s = settings::SettingsWindow();
-        const std::string target = s.saveLyricsTo.Text();
+        const settings::DeliveryTarget target =
+            settings::ParseDeliveryTarget(s.saveLyricsTo.Text());
         const std::string same = s.usesame.Text();
-        if (target == "MP3") {
+        if (target == settings::DeliveryTarget::MP3) {
             MsgBox("In the settings area you have selected to have your lyrics downloaded to MP3 "
                    "files. This feature is not available when using the individual song search. "
                    "I will now attempt to download the lyrics to your iPods Notes or Contacts "
@@ -40,11 +42,11 @@ void orvaneFrm::iPodMiniBox_Click() {
             }
             return;
         }
-        if (target == "Contacts" && same == "Yes") {
+        if (target == settings::DeliveryTarget::Contacts && same == "Yes") {
             searchContacts_Click();
             return;
         }
-        if (target == "Notes" && same == "Yes") {
+        if (target == settings::DeliveryTarget::Notes && same == "Yes") {
             searchNotes_Click();
             return;
         }

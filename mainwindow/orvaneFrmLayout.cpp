@@ -66,10 +66,11 @@ void orvaneFrm::Layout() {
     ipodSongsFrame.Move(120, 1920, 8535, 6255);
     ipodSongsFrame.SetVisible(false);
     Place(ipodSongs, &ipodSongsFrame, 0, 0, 8505, 5700);
-    ipodSongs.Checkboxes = true;
-    ipodSongs.Columns = {{"Song Title", 4200}, {"Artist", 4000}};
+    ipodSongs.SetCheckboxes(true);
+    ipodSongs.SetColumns({{"Title", 4200}, {"Artist", 4000}});
     Place(iPodMiniBoxSyncList, &ipodSongsFrame, 8160, 5880, 215, 285);
     iPodMiniBoxSyncList.SetPicture("ipod-small.png");
+    iPodMiniBoxSyncList.SetVisible(false); // shown while the list has songs
     Place(ipodsongscount, &ipodSongsFrame, 0, 5760, 7000, 255);
     Place(syncStatus, &ipodSongsFrame, 0, 6000, 7000, 255);
     for (platform::Control* c : std::initializer_list<platform::Control*>{
@@ -93,7 +94,7 @@ void orvaneFrm::Layout() {
     Place(iPodMiniBox, &lyricsFrame, 8160, 5880, 215, 285);
     iPodMiniBox.SetPicture("ipod-small.png");
     Place(SearchResults, &songsFrame, 0, 0, 8505, 6150);
-    SearchResults.Columns = {{"Artist", 2450}, {"Song Title", 5800}};
+    SearchResults.SetColumns({{"Artist", 2450}, {"Song Title", 5800}});
 
     // Featured panel.
     featuredFrame.Move(120, 1920, 8535, 6120);

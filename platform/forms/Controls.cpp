@@ -243,9 +243,33 @@ void ComboBox::SelectionChanged() {
 ListView::ListView(Form& owner, std::string name, int index)
     : Control(owner, ControlKind::ListView, std::move(name), index) {}
 
+void ListView::RowChanged(int row) {
+    changedRow_ = row;
+    Changed();
+    changedRow_ = -1;
+}
+
+void ListView::SetColumns(std::vector<Column> columns) {
+    columns_ = std::move(columns);
+    Changed();
+}
+
+void ListView::SetCheckboxes(bool checkboxes) {
+    if (checkboxes_ != checkboxes) {
+        checkboxes_ = checkboxes;
+        Changed();
+    }
+}
+
 int ListView::Add(const std::string& text) {
     items_.push_back({text, {}, false});
-    Changed();
+    RowChanged(Count() - 1);
+    return Count() - 1;
+}
+
+int ListView::Add(const std::string& text, std::vector<std::string> subItems) {
+    items_.push_back({text, std::move(subItems), false});
+    RowChanged(Count() - 1);
     return Count() - 1;
 }
 
@@ -272,12 +296,12 @@ void ListView::SetSubItem(int index, int sub, const std::string& text) {
         item.subItems.resize(static_cast<std::size_t>(sub));
     }
     item.subItems[static_cast<std::size_t>(sub - 1)] = text;
-    Changed();
+    RowChanged(index);
 }
 
 void ListView::SetChecked(int index, bool checked) {
     Item(index).checked = checked;
-    Changed();
+    RowChanged(index);
 }
 
 void ListView::Remove(int index) {
@@ -318,7 +342,7 @@ void ListView::UserDoubleClick(int index) {
 void ListView::UserToggleCheck(int index) {
     auto& item = Item(index);
     item.checked = !item.checked;
-    Changed();
+    RowChanged(index);
     if (ItemCheck) {
         HandlerScope scope;
         ItemCheck(index);

@@ -16,7 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace platform;
 using gui::WidgetOf;
@@ -117,7 +117,7 @@ TEST_F(FormWindowTest, show_controls_standAtTwipPlacesAsTheirWidgets) {
         {&form.name, {120, 20, 150, 21}, "QLineEdit"},
         {&form.notes, {280, 20, 110, 60}, "QPlainTextEdit"},
         {&form.option, {10, 50, 200, 20}, "QCheckBox"},
-        {&form.songs, {10, 80, 250, 100}, "QTreeWidget"},
+        {&form.songs, {10, 80, 250, 100}, "QTreeView"},
         {&form.panel, {270, 90, 120, 100}, "QLabel"}, // a frame without caption
         {&form.inner, {10, 20, 80, 20}, "QLabel"},
         {&form.artist, {10, 190, 150, 21}, "QComboBox"},
@@ -169,7 +169,7 @@ TEST_F(FormWindowTest, modelChange_shownForm_updatesWidgetAtOnce) {
     auto* notes = qobject_cast<QPlainTextEdit*>(WidgetOf(form.notes));
     auto* option = qobject_cast<QCheckBox*>(WidgetOf(form.option));
     auto* artist = qobject_cast<QComboBox*>(WidgetOf(form.artist));
-    auto* songs = qobject_cast<QTreeWidget*>(WidgetOf(form.songs));
+    auto* songs = qobject_cast<QTreeView*>(WidgetOf(form.songs));
     ASSERT_TRUE(title && name && notes && option && artist && songs);
 
     form.title.SetCaption("Renamed");
@@ -214,11 +214,12 @@ TEST_F(FormWindowTest, modelChange_shownForm_updatesWidgetAtOnce) {
 
     form.songs.SetSubItem(1, 1, "Someone else");
     form.songs.Remove(0);
-    ASSERT_EQ(songs->topLevelItemCount(), 2);
-    EXPECT_EQ(songs->topLevelItem(0)->text(0), QString("Harbour"));
-    EXPECT_EQ(songs->topLevelItem(0)->text(1), QString("Someone else"));
+    const QAbstractItemModel* rows = songs->model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->index(0, 0).data().toString(), QString("Harbour"));
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QString("Someone else"));
     form.songs.SetSelectedIndex(1);
-    EXPECT_EQ(songs->currentItem(), songs->topLevelItem(1));
+    EXPECT_EQ(songs->currentIndex().row(), 1);
 
     form.panel.SetVisible(false);
     EXPECT_FALSE(WidgetOf(form.inner)->isVisible()); // goes with its container

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 
 #include <vector>
@@ -48,6 +50,24 @@ void GuiTest::TearDown() {
     platform::Loop().Reset();
     platform::Config::Instance().Clear();
     platform::SetProgramFolder({});
+}
+
+Qt::CheckState GuiTest::CheckOf(const QAbstractItemView& view, int row) {
+    return static_cast<Qt::CheckState>(
+        view.model()->index(row, 0).data(Qt::CheckStateRole).toInt());
+}
+
+QPoint GuiTest::CheckBoxCentre(const QAbstractItemView& view, int row) {
+    const QModelIndex index = view.model()->index(row, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(view.viewport());
+    option.rect = view.visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = index.data().toString();
+    option.checkState = CheckOf(view, row);
+    return view.style()
+        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view)
+        .center();
 }
 
 bool GuiTest::WaitUntil(const std::function<bool()>& condition, int timeoutMs) {

@@ -4,6 +4,7 @@
 // keys sent as Qt events) and wait for Qt.
 #include "support/TempDir.h"
 
+#include <QAbstractItemView>
 #include <QPoint>
 #include <QWidget>
 #include <gmock/gmock.h>
@@ -38,6 +39,11 @@ protected:
     // The window comes to the front and takes the keyboard, as it does when a person opens or
     // clicks it; false when it does not become active in time.
     static bool Activate(QWidget* window);
+
+    // A row's check mark in the first column of a list, and the centre of its check box as
+    // the style draws it (in the list's viewport).
+    static Qt::CheckState CheckOf(const QAbstractItemView& view, int row);
+    static QPoint CheckBoxCentre(const QAbstractItemView& view, int row);
 
     // Runs the action on the next modal dialog (message box, input box) once it is open.
     static void OnNextModal(std::function<void(QWidget*)> action);

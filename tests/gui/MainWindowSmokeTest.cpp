@@ -26,7 +26,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextBrowser>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdlib>
 #include <filesystem>
@@ -115,11 +115,11 @@ TEST_F(MainWindowSmokeTest, typedSearch_doubleClick_lyricsShown_iPodClickWritesN
                 ::testing::Contains(::testing::HasSubstr(
                     "GET /api_search.php?auth=***&artist=Traditional&songtitle=Shenandoah")));
 
-    auto* tree = qobject_cast<QTreeWidget*>(WidgetOf(m.SearchResults));
+    auto* tree = qobject_cast<QTreeView*>(WidgetOf(m.SearchResults));
     ASSERT_NE(tree, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return tree->topLevelItemCount() == 1; }));
-    EXPECT_EQ(tree->topLevelItem(0)->text(1).toStdString(), "Shenandoah");
-    DoubleClick(tree->viewport(), tree->visualItemRect(tree->topLevelItem(0)).center());
+    ASSERT_TRUE(WaitUntil([&] { return tree->model()->rowCount() == 1; }));
+    EXPECT_EQ(tree->model()->index(0, 1).data().toString().toStdString(), "Shenandoah");
+    DoubleClick(tree->viewport(), tree->visualRect(tree->model()->index(0, 1)).center());
     ASSERT_TRUE(WaitUntil([&] { return m.lyricsFrame.Visible(); }));
     EXPECT_EQ(m.lyrics.Text().rfind("Artist: Traditional\r\nTitle: Shenandoah\r\n\r\n", 0), 0u);
     QWidget* lyricsWidget = WidgetOf(m.lyrics);

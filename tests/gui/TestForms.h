@@ -34,8 +34,8 @@ public:
         };
 
         songs.Move(150, 1200, 3750, 1500);
-        songs.Columns = {{"Title", 1800}, {"Artist", 1500}};
-        songs.Checkboxes = true;
+        songs.SetColumns({{"Title", 1800}, {"Artist", 1500}});
+        songs.SetCheckboxes(true);
         for (const char* t : {"Rainfall", "Harbour", "Lanterns"}) {
             const int row = songs.Add(t);
             songs.SetSubItem(row, 1, std::string("Artist of ") + t);

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <filesystem>
 
@@ -43,7 +43,7 @@ protected:
     }
     // Clicks on the first column's text of a row of a list view (past its check mark): the
     // row's check mark is then the current one.
-    static void ClickRowText(QTreeWidget* list, int row) {
+    static void ClickRowText(QTreeView* list, int row) {
         const QRect rect = list->visualRect(list->model()->index(row, 0));
         Click(list->viewport(), QPoint(rect.left() + rect.width() * 3 / 4, rect.center().y()));
     }
@@ -160,7 +160,7 @@ TEST_F(UserInputTest, comboBox_itemChosen_setsListIndexAndText) {
 }
 
 TEST_F(UserInputTest, listView_userCheck_firesItemCheck) {
-    auto* songs = qobject_cast<QTreeWidget*>(WidgetOf(form.songs));
+    auto* songs = qobject_cast<QTreeView*>(WidgetOf(form.songs));
     ClickRowText(songs, 1);
     ASSERT_EQ(QApplication::focusWidget(), songs);
     form.events.clear();
@@ -173,29 +173,29 @@ TEST_F(UserInputTest, listView_userCheck_firesItemCheck) {
 }
 
 TEST_F(UserInputTest, listView_programCheck_showsMarkWithoutItemCheck) {
-    auto* songs = qobject_cast<QTreeWidget*>(WidgetOf(form.songs));
+    auto* songs = qobject_cast<QTreeView*>(WidgetOf(form.songs));
     form.songs.SetChecked(2, true);
-    EXPECT_EQ(songs->topLevelItem(2)->checkState(0), Qt::Checked);
+    EXPECT_EQ(CheckOf(*songs, 2), Qt::Checked);
     form.songs.SetChecked(2, false);
-    EXPECT_EQ(songs->topLevelItem(2)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(CheckOf(*songs, 2), Qt::Unchecked);
     form.songs.Add("Fourth");
     form.songs.SetChecked(3, true);
-    EXPECT_EQ(songs->topLevelItem(3)->checkState(0), Qt::Checked);
+    EXPECT_EQ(CheckOf(*songs, 3), Qt::Checked);
     EXPECT_THAT(form.events, IsEmpty());
 }
 
 TEST_F(UserInputTest, listView_handlerUnchecksAgain_widgetFollows) {
     form.songs.ItemCheck = [this](int index) { form.songs.SetChecked(index, false); };
-    auto* songs = qobject_cast<QTreeWidget*>(WidgetOf(form.songs));
+    auto* songs = qobject_cast<QTreeView*>(WidgetOf(form.songs));
     ClickRowText(songs, 0);
     Key(Qt::Key_Space, " ");
     EXPECT_FALSE(form.songs.Item(0).checked);
-    EXPECT_EQ(songs->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(CheckOf(*songs, 0), Qt::Unchecked);
 }
 
 TEST_F(UserInputTest, listView_clickAndDoubleClickOnRow_selectAndFire) {
-    auto* songs = qobject_cast<QTreeWidget*>(WidgetOf(form.songs));
-    const QRect row = songs->visualItemRect(songs->topLevelItem(2));
+    auto* songs = qobject_cast<QTreeView*>(WidgetOf(form.songs));
+    const QRect row = songs->visualRect(songs->model()->index(2, 0));
     const QPoint onText(row.left() + 120, row.center().y());
     Click(songs->viewport(), onText);
     EXPECT_EQ(form.songs.SelectedIndex(), 2);
