@@ -14,6 +14,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/EventLoop.h"
 #include "platform/forms/Form.h"
+#include "platform/fs/FileReplacement.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/http/Http.h"
 #include "platform/shell/Shell.h"
@@ -96,8 +97,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(ipod / "iPod_Control" / "iTunes");
     std::filesystem::create_directories(ipod / "Notes");
     const auto songs = Songs(count);
-    platform::fs::WriteFileAtomically(ipod / "iPod_Control" / "iTunes" / "iTunesDB",
-                                      demoipod::ITunesDBBytes(songs));
+    platform::fs::ReplaceFileContent(ipod / "iPod_Control" / "iTunes" / "iTunesDB",
+                                     demoipod::ITunesDBBytes(songs));
 
     platform::Loop(); // made before the forms, so it is gone after them
     platform::SetProgramFolder(folder);

@@ -12,6 +12,7 @@
 #include "platform/App.h"
 #include "platform/config/Config.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/fs/FileReplacement.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/Shell.h"
 #include "tools/demoipod/ITunesDBWriter.h"
@@ -61,7 +62,7 @@ void WriteDatabase(const std::filesystem::path& file, int songs) {
         s.sizeBytes = 3000000 + i;
         list.push_back(std::move(s));
     }
-    platform::fs::WriteFileAtomically(file, demoipod::ITunesDBBytes(list));
+    platform::fs::ReplaceFileContent(file, demoipod::ITunesDBBytes(list));
 }
 
 // Runs body in a child process (fresh, sharing nothing made later here) and returns what it

@@ -1,5 +1,6 @@
 #include "tools/demoipod/DemoIPod.h"
 
+#include "platform/fs/FileReplacement.h"
 #include "platform/fs/FileSystem.h"
 #include "tools/demoipod/Mp3File.h"
 
@@ -99,11 +100,11 @@ void MakeDemoIPod(const std::filesystem::path& root) {
                            {e.title, e.artist, e.album, "1900", e.genre,
                             static_cast<std::uint8_t>(song.track)});
         } else {
-            platform::fs::WriteFileAtomically(file, AacFile());
+            platform::fs::ReplaceFileContent(file, AacFile());
         }
         song.sizeBytes = static_cast<std::int32_t>(fs::file_size(file));
     }
-    platform::fs::WriteFileAtomically(control / "iTunes" / "iTunesDB", ITunesDBBytes(songs));
+    platform::fs::ReplaceFileContent(control / "iTunes" / "iTunesDB", ITunesDBBytes(songs));
 }
 
 } // namespace demoipod

@@ -69,8 +69,11 @@ std::string MasterPlaylist(const std::vector<DbSong>& songs, const std::string& 
         body += BuildMHIP(s.id);
         body += BuildMHOD("", ++position, 100); // the item's position
     }
-    return BuildMHYP(static_cast<std::int32_t>(body.size()), 0,
-                     static_cast<std::int32_t>(songs.size()), 1, 1) +
+    return BuildMHYP({.contentLength = static_cast<std::int32_t>(body.size()),
+                      .mhodCount = 0,
+                      .itemCount = static_cast<std::int32_t>(songs.size()),
+                      .masterFlag = 1,
+                      .valueAt32 = 1}) +
            body;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/demoipod/Mp3File.h"
 
+#include "platform/fs/FileReplacement.h"
 #include "platform/fs/FileSystem.h"
 #include "tags/clsID3V111Writer.h"
 #include "tags/clsID3V230Writer.h"
@@ -21,7 +22,7 @@ std::string SilentFrames(int frameCount) {
 }
 
 void WriteTaggedMp3(const std::filesystem::path& file, int frameCount, const Mp3Tags& tags) {
-    platform::fs::WriteFileAtomically(file, SilentFrames(frameCount));
+    platform::fs::ReplaceFileContent(file, SilentFrames(frameCount));
     const std::string path = file.string();
 
     tags::clsID3V230Writer v2;
