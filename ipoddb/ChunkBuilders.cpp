@@ -1,6 +1,6 @@
 #include "ipoddb/ChunkBuilders.h"
 
-#include "ipoddb/Errors.h"
+#include "platform/Failure.h"
 #include "platform/text/CodePage.h"
 
 #include <cstddef>
@@ -23,14 +23,14 @@ void PutLong(std::string& bytes, std::size_t at, std::int32_t value) {
 void PutLong(std::string& bytes, std::size_t at, std::int64_t value) {
     if (value < std::numeric_limits<std::int32_t>::min() ||
         value > std::numeric_limits<std::int32_t>::max()) {
-        ThrowOverflow();
+        platform::Fail(platform::FailureKind::Overflow);
     }
     PutLong(bytes, at, static_cast<std::int32_t>(value));
 }
 
 void PutByte(std::string& bytes, std::size_t at, std::int32_t value) {
     if (value < 0 || value > 255) {
-        ThrowOverflow();
+        platform::Fail(platform::FailureKind::Overflow);
     }
     bytes[at] = static_cast<char>(value);
 }
@@ -68,7 +68,7 @@ std::string BuildMHOD(std::string_view text, std::int32_t position, std::int32_t
     const bool positionOnly = type == 100;
     const std::size_t textAt = positionOnly ? 44 : 40;
     if (utf16.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - 44) {
-        ThrowOverflow();
+        platform::Fail(platform::FailureKind::Overflow);
     }
     const auto n = static_cast<std::int32_t>(utf16.size());
     auto bytes = Chunk("mhod", textAt);

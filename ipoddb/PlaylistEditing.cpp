@@ -11,7 +11,7 @@ namespace ipoddb {
 std::shared_ptr<clsPlaylist> clsITunesDB::PlaylistForEdit(std::int32_t playlistIndex) const {
     auto playlist = playlistArray_.At(playlistIndex);
     if (!playlist) {
-        ThrowObjectNotSet();
+        platform::Fail(platform::FailureKind::ObjectNotSet);
     }
     return playlist;
 }
@@ -40,7 +40,7 @@ std::int32_t clsITunesDB::AddNewPlaylist(std::string& Title) {
     }
     const std::int32_t slot = nbrIPodPlaylists;
     if (slot < 0 || slot == INT32_MAX) {
-        ThrowSubscriptOutOfRange();
+        platform::Fail(platform::FailureKind::SubscriptOutOfRange);
     }
     playlistArray_.Resize(std::int64_t{slot} + 2);
     auto playlist = std::make_shared<clsPlaylist>();
@@ -53,7 +53,7 @@ std::int32_t clsITunesDB::AddNewPlaylist(std::string& Title) {
 
 bool clsITunesDB::DeletePlaylist(std::int32_t playlistIndex) {
     if (playlistIndex < 0 || playlistIndex >= nbrIPodPlaylists) {
-        ThrowSubscriptOutOfRange();
+        platform::Fail(platform::FailureKind::SubscriptOutOfRange);
     }
     for (std::int32_t i = playlistIndex; i + 1 < nbrIPodPlaylists; ++i) {
         playlistArray_.Slot(i) = playlistArray_.At(i + 1);

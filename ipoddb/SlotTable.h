@@ -2,7 +2,7 @@
 // A table of numbered slots holding shared records. Slots past the last one filled take no
 // memory: a table can have as many slots as a file says while only the records actually
 // made are held.
-#include "ipoddb/Errors.h"
+#include "platform/Failure.h"
 
 #include <cstdint>
 #include <memory>
@@ -53,7 +53,7 @@ public:
 private:
     void Check(std::int64_t index) const {
         if (index < 0 || index >= slots_) {
-            ThrowSubscriptOutOfRange();
+            platform::Fail(platform::FailureKind::SubscriptOutOfRange);
         }
     }
     std::int64_t slots_ = 0;

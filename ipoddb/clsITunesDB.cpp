@@ -39,7 +39,7 @@ const clsSong* clsITunesDB::PeekSong(std::int64_t index) const {
 std::int32_t clsITunesDB::PlaylistTotalLength(std::int32_t playlistIndex) const {
     const auto playlist = playlistArray_.At(playlistIndex);
     if (!playlist) {
-        ThrowObjectNotSet();
+        platform::Fail(platform::FailureKind::ObjectNotSet);
     }
     std::int64_t total = 0;
     for (const auto index : playlist->songs) {
@@ -51,7 +51,7 @@ std::int32_t clsITunesDB::PlaylistTotalLength(std::int32_t playlistIndex) const 
 std::int32_t clsITunesDB::PlaylistTotalFileSize(std::int32_t playlistIndex) const {
     const auto playlist = playlistArray_.At(playlistIndex);
     if (!playlist) {
-        ThrowObjectNotSet();
+        platform::Fail(platform::FailureKind::ObjectNotSet);
     }
     std::int32_t total = 0;
     for (const auto index : playlist->songs) {

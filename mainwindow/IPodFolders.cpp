@@ -36,8 +36,7 @@ bool IsNotes(const std::string& target) {
     if (target == ContactsTarget) {
         return false;
     }
-    throw platform::Failure("Invalid procedure call or argument: lyrics target \"" + target + "\"",
-                            5);
+    platform::Fail(platform::FailureKind::InvalidProcedureCall, "lyrics target \"" + target + "\"");
 }
 
 bool IsForbiddenInName(char c) {
@@ -67,7 +66,7 @@ std::string IPodDrive() {
 std::string IPodPath(const std::string& pathBelowDrive) {
     const std::string drive = IPodDrive();
     if (drive.empty()) {
-        throw platform::Failure("Device unavailable", platform::failures::kDeviceUnavailable);
+        platform::Fail(platform::FailureKind::DeviceUnavailable);
     }
     return drive + pathBelowDrive;
 }

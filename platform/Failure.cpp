@@ -59,11 +59,13 @@ FailureEntry Entry(FailureKind kind) noexcept {
         return {380, "Invalid property value"};
     case FailureKind::InvalidPropertyArrayIndex:
         return {381, "Invalid property array index"};
+    case FailureKind::NotSupported:
+        return {438, "Object doesn't support this property or method"};
     }
     return {5, "Invalid procedure call or argument"};
 }
 
-std::string Described(FailureKind kind, const std::string& detail) {
+std::string DescriptionWithDetail(FailureKind kind, const std::string& detail) {
     std::string text = Entry(kind).description;
     if (!detail.empty()) {
         text += ": ";
@@ -83,7 +85,7 @@ const char* FailureDescription(FailureKind kind) noexcept {
 }
 
 Failure::Failure(FailureKind kind, const std::string& detail)
-    : std::runtime_error(Described(kind, detail)), number_(FailureNumber(kind)) {}
+    : std::runtime_error(DescriptionWithDetail(kind, detail)), number_(FailureNumber(kind)) {}
 
 void Fail(FailureKind kind, const std::string& detail) {
     throw Failure(kind, detail);

@@ -32,6 +32,7 @@ enum class FailureKind {
     LinkMessageLost,
     InvalidPropertyValue,
     InvalidPropertyArrayIndex,
+    NotSupported,
 };
 
 int FailureNumber(FailureKind kind) noexcept;
@@ -43,6 +44,10 @@ public:
         : std::runtime_error(description), number_(number) {}
     // The kind's own description, or that description followed by ": " and detail.
     explicit Failure(FailureKind kind, const std::string& detail = {});
+    // The kind's number with a description of the failure's own (a message that says more).
+    static Failure Described(FailureKind kind, const std::string& description) {
+        return Failure(description, FailureNumber(kind));
+    }
     const char* Description() const noexcept { return what(); }
     int Number() const noexcept { return number_; }
 

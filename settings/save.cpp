@@ -84,7 +84,7 @@ public:
     // The next line; throws at the end of the file.
     std::string Next() {
         if (AtEnd()) {
-            throw platform::Failure("Input past end of file", platform::failures::kInputPastEnd);
+            platform::Fail(platform::FailureKind::InputPastEnd);
         }
         const auto end = data_.find_first_of("\r\n", pos_);
         std::string line;
@@ -121,7 +121,7 @@ int LeadingNumber(const std::string& s) {
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
         value = value * 10 + (s[i] - '0');
         if (value > 1'000'000'000) {
-            throw platform::Failure("Overflow", 6);
+            platform::Fail(platform::FailureKind::Overflow);
         }
     }
     return static_cast<int>(negative ? -value : value);
@@ -132,11 +132,11 @@ int StrictNumber(const std::string& s) {
     const std::string t = text::Trim(s);
     std::size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
     if (i >= t.size()) {
-        throw platform::Failure("Type mismatch", 13);
+        platform::Fail(platform::FailureKind::TypeMismatch);
     }
     for (std::size_t j = i; j < t.size(); ++j) {
         if (t[j] < '0' || t[j] > '9') {
-            throw platform::Failure("Type mismatch", 13);
+            platform::Fail(platform::FailureKind::TypeMismatch);
         }
     }
     return LeadingNumber(t);
@@ -174,7 +174,7 @@ void RestoreRecord(platform::Control& c, const std::string& kind, LineReader& in
     }
     // A record that the control cannot take fails as setting a property it does not have.
     if (*recordKind != c.Kind()) {
-        throw platform::Failure("Object doesn't support this property or method", 438);
+        platform::Fail(platform::FailureKind::NotSupported);
     }
     if (c.Kind() == ControlKind::TextBox) {
         in.Next(); // "StartText"
@@ -240,7 +240,7 @@ void SaveFormState(platform::Form& form) {
             const std::string bytes = text::ToAnsi(line) + "\r\n";
             auto write = [&] {
                 if (!file) {
-                    throw platform::Failure("Bad file name or number", 52);
+                    platform::Fail(platform::FailureKind::BadFileNameOrNumber);
                 }
                 file->Write(bytes);
             };

@@ -22,8 +22,7 @@ void RequireWritable(const std::filesystem::path& native) {
         throw platform::FailureFromErrno(errno, native.string());
     }
     if (!IsWritable(native, st)) {
-        throw platform::Failure("Permission denied: " + native.string(),
-                                platform::failures::kPermissionDenied);
+        platform::Fail(platform::FailureKind::PermissionDenied, native.string());
     }
 }
 
@@ -58,8 +57,8 @@ std::int64_t FileRewrite::BytesWritten() const {
 
 void FileRewrite::Guard(bool ok) {
     if (!ok) {
-        throw platform::Failure("Path/File access error: the copy " + copyPath_ + " is not open",
-                                platform::failures::kPathFileAccess);
+        platform::Fail(platform::FailureKind::PathFileAccess,
+                       "the copy " + copyPath_ + " is not open");
     }
 }
 

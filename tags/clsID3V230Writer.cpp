@@ -302,8 +302,8 @@ ID3V230TagPlan clsID3V230Writer::PlanID3V230Tag(platform::fs::File& file) {
     file.Seek(0);
     first.resize(file.Read(first.data(), first.size()));
     if (first != stored_.tagHeader || file.Length() != stored_.fileLength) {
-        throw platform::Failure("The file changed since its tag was read",
-                                platform::failures::kPathFileAccess);
+        throw platform::Failure::Described(platform::FailureKind::PathFileAccess,
+                                           "The file changed since its tag was read");
     }
     PlanOverStoredTag(plan, file, comment, lyric);
     return plan;

@@ -119,16 +119,17 @@ void MakePrivateFolder(const std::filesystem::path& folder) {
             std::filesystem::create_directories(folder.parent_path(), ec);
         }
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            throw Failure(UnusableFolderMessage(folder, std::string("it cannot be made (") +
-                                                            std::strerror(errno) + ")"),
-                          failures::kPathFileAccess);
+            throw Failure::Described(
+                FailureKind::PathFileAccess,
+                UnusableFolderMessage(folder, std::string("it cannot be made (") +
+                                                  std::strerror(errno) + ")"));
         }
     }
     const auto check = CheckFolder(folder);
     if (check.state != FolderCheck::State::Private) {
-        throw Failure(
-            UnusableFolderMessage(folder, check.problem.empty() ? "it is missing" : check.problem),
-            failures::kPermissionDenied);
+        throw Failure::Described(
+            FailureKind::PermissionDenied,
+            UnusableFolderMessage(folder, check.problem.empty() ? "it is missing" : check.problem));
     }
 }
 
@@ -142,11 +143,13 @@ std::string SocketName(std::string_view application, std::string_view topic) {
 
 std::filesystem::path SocketPath(std::string_view application, std::string_view topic) {
     if (application.empty() || topic.empty()) {
-        throw Failure("A link needs an application and a topic", failures::kPathFileAccess);
+        throw Failure::Described(FailureKind::PathFileAccess,
+                                 "A link needs an application and a topic");
     }
     auto path = LinkFolder() / SocketName(application, topic);
     if (path.native().size() >= sizeof(sockaddr_un{}.sun_path)) {
-        throw Failure("The link name is too long: " + path.string(), failures::kPathFileAccess);
+        throw Failure::Described(FailureKind::PathFileAccess,
+                                 "The link name is too long: " + path.string());
     }
     return path;
 }

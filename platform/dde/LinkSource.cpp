@@ -35,8 +35,9 @@ void BindTakingOver(int fd, const std::filesystem::path& path) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0) {
             if (!S_ISSOCK(st.st_mode)) {
-                throw Failure("Something other than a link is in the way: " + path.string(),
-                              failures::kPathFileAccess);
+                throw Failure::Described(FailureKind::PathFileAccess,
+                                         "Something other than a link is in the way: " +
+                                             path.string());
             }
             ::unlink(path.c_str());
         }

@@ -32,7 +32,7 @@ constexpr int kCreateTries = 4;
 }
 
 [[noreturn]] void ThrowAccess(const std::filesystem::path& p) {
-    throw Failure("Path/File access error: " + p.string(), failures::kPathFileAccess);
+    Fail(FailureKind::PathFileAccess, p.string());
 }
 
 // The folders this process is replacing a file in, by device and inode.
@@ -69,7 +69,7 @@ void LockFolder(int folderFd, const std::filesystem::path& folder) {
             return;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            throw Failure("File already open: " + folder.string(), failures::kFileAlreadyOpen);
+            Fail(FailureKind::FileAlreadyOpen, folder.string());
         }
         std::this_thread::sleep_for(kFolderPoll);
     }
@@ -99,7 +99,7 @@ FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(
     }
     if (!Held().Take(folderStat.st_dev, folderStat.st_ino)) {
         Release();
-        throw Failure("File already open: " + folder_.string(), failures::kFileAlreadyOpen);
+        Fail(FailureKind::FileAlreadyOpen, folder_.string());
     }
     try {
         LockFolder(folderFd_, folder_);
@@ -189,7 +189,7 @@ void FileReplacement::Write(const void* data, std::size_t size) {
     if (err != 0) {
         ThrowErrno(err, CopyPath());
     }
-    throw Failure("Disk full: " + CopyPath().string(), failures::kDiskFull);
+    Fail(FailureKind::DiskFull, CopyPath().string());
 }
 
 void FileReplacement::CopyRange(File& source, std::int64_t offset, std::int64_t length) {
@@ -198,7 +198,7 @@ void FileReplacement::CopyRange(File& source, std::int64_t offset, std::int64_t 
     }
     try {
         if (offset < 0 || length < 0) {
-            throw Failure("Bad file position", failures::kInputPastEnd);
+            throw Failure::Described(FailureKind::InputPastEnd, "Bad file position");
         }
         if (length == 0) {
             return;
@@ -209,7 +209,7 @@ void FileReplacement::CopyRange(File& source, std::int64_t offset, std::int64_t 
         while (left > 0) {
             const auto block = static_cast<std::size_t>(std::min(left, kReplacementBlockSize));
             if (source.Read(buffer.data(), block) != block) {
-                throw Failure("Input past end of file", failures::kInputPastEnd);
+                Fail(FailureKind::InputPastEnd);
             }
             Write(buffer.data(), block);
             left -= static_cast<std::int64_t>(block);

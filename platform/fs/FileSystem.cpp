@@ -59,7 +59,7 @@ std::filesystem::path Resolve(std::string_view path) {
     if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
         auto folder = DriveFolder(std::string(path.substr(0, 2)));
         if (folder.empty()) {
-            throw Failure("Device unavailable", failures::kDeviceUnavailable);
+            Fail(FailureKind::DeviceUnavailable);
         }
         for (const auto& part : SplitComponents(path.substr(2))) {
             folder = MatchComponent(folder, part);
@@ -170,7 +170,7 @@ File::File(std::string_view path, Mode mode) : path_(Resolve(path)) {
     if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd_);
         fd_ = -1;
-        throw Failure("Path/File access error: " + path_.string(), failures::kPathFileAccess);
+        Fail(FailureKind::PathFileAccess, path_.string());
     }
 }
 
@@ -240,7 +240,7 @@ std::size_t File::Read(void* buffer, std::size_t size) {
 void File::ReadAt(std::int64_t offset, void* buffer, std::size_t size) {
     Seek(offset);
     if (Read(buffer, size) != size) {
-        throw Failure("Input past end of file", failures::kInputPastEnd);
+        Fail(FailureKind::InputPastEnd);
     }
 }
 

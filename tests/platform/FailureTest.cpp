@@ -36,7 +36,7 @@ TEST(Failure, kindsWithTheirNumbers_describeAsShownInBoxes) {
 
 TEST(Failure, everyKind_hasItsOwnNumber) {
     std::set<int> numbers;
-    const int last = static_cast<int>(FailureKind::InvalidPropertyArrayIndex);
+    const int last = static_cast<int>(FailureKind::NotSupported);
     for (int k = 0; k <= last; ++k) {
         EXPECT_TRUE(numbers.insert(platform::FailureNumber(static_cast<FailureKind>(k))).second)
             << "kind " << k;
