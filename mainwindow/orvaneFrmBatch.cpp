@@ -89,7 +89,7 @@ void orvaneFrm::syncCmd_Click() {
             return;
         }
         using settings::DeliveryTarget;
-        switch (settings::ParseDeliveryTarget(settings::SettingsWindow().saveLyricsTo.Text())) {
+        switch (settings::SettingsWindow().Target()) {
         case DeliveryTarget::MP3:
             TryStep([this] { syncStatus.SetCaption("Downloading lyrics to iPod (MP3s)"); });
             TryStep([this] { writeID3_Click(); });

@@ -21,9 +21,9 @@ void orvaneFrm::iPodMiniBox_Click() {
     Delivery([this] {
         artistName.SetText(DeleteBlankPairs(artistName.Text()));
         const auto& s = settings::SettingsWindow();
-        const settings::DeliveryTarget target =
-            settings::ParseDeliveryTarget(s.saveLyricsTo.Text());
-        const std::string same = s.usesame.Text();
+        const settings::DeliveryTarget target = s.Target();
+        const bool followTarget = s.SingleSongsFollowTarget() == settings::SingleSongOption::Yes;
+        const bool toNotes = s.SingleSongsFollowTarget() == settings::SingleSongOption::No;
         if (target == settings::DeliveryTarget::MP3) {
             MsgBox("In the settings area you have selected to have your lyrics downloaded to MP3 "
                    "files. This feature is not available when using the individual song search. "
@@ -42,15 +42,15 @@ void orvaneFrm::iPodMiniBox_Click() {
             }
             return;
         }
-        if (target == settings::DeliveryTarget::Contacts && same == "Yes") {
+        if (target == settings::DeliveryTarget::Contacts && followTarget) {
             searchContacts_Click();
             return;
         }
-        if (target == settings::DeliveryTarget::Notes && same == "Yes") {
+        if (target == settings::DeliveryTarget::Notes && followTarget) {
             searchNotes_Click();
             return;
         }
-        if (same == "No") {
+        if (toNotes) {
             searchNotes_Click();
         }
     });

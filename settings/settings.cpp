@@ -142,10 +142,23 @@ void settings::Layout() {
     Label13.SetContainer(&Frame1);
 }
 
-void settings::UnderlineTarget(const std::string& target) {
-    saveNotes.SetFontUnderline(target == "Notes");
-    saveContacts.SetFontUnderline(target == "Contacts");
-    saveMP3.SetFontUnderline(target == "MP3");
+void settings::UnderlineTarget(DeliveryTarget target) {
+    saveNotes.SetFontUnderline(target == DeliveryTarget::Notes);
+    saveContacts.SetFontUnderline(target == DeliveryTarget::Contacts);
+    saveMP3.SetFontUnderline(target == DeliveryTarget::MP3);
+}
+
+DeliveryTarget settings::Target() const {
+    return ParseDeliveryTarget(saveLyricsTo.Text());
+}
+
+SingleSongOption settings::SingleSongsFollowTarget() const {
+    return ParseSingleSongOption(usesame.Text());
+}
+
+void settings::ChooseTarget(DeliveryTarget target) {
+    UnderlineTarget(target);
+    saveLyricsTo.SetText(std::string(DeliveryTargetText(target)));
 }
 
 void settings::Form_Load() {
@@ -163,12 +176,11 @@ void settings::Form_Load() {
 void settings::NormaliseTarget() {
     platform::RunSteps({
         [this] {
-            const std::string target = platform::text::Trim(saveLyricsTo.Text());
-            saveLyricsTo.SetText(target == "Contacts" || target == "MP3" || target == "Notes"
-                                     ? target
-                                     : std::string("Notes"));
+            const auto target = ParseDeliveryTarget(platform::text::Trim(saveLyricsTo.Text()));
+            saveLyricsTo.SetText(std::string(DeliveryTargetText(
+                target == DeliveryTarget::None ? DeliveryTarget::Notes : target)));
         },
-        [this] { UnderlineTarget(saveLyricsTo.Text()); },
+        [this] { UnderlineTarget(Target()); },
     });
 }
 
@@ -196,18 +208,15 @@ void settings::refreshLbl_Click() {
 }
 
 void settings::saveNotes_Click() {
-    UnderlineTarget("Notes");
-    saveLyricsTo.SetText("Notes");
+    ChooseTarget(DeliveryTarget::Notes);
 }
 
 void settings::saveContacts_Click() {
-    UnderlineTarget("Contacts");
-    saveLyricsTo.SetText("Contacts");
+    ChooseTarget(DeliveryTarget::Contacts);
 }
 
 void settings::saveMP3_Click() {
-    UnderlineTarget("MP3");
-    saveLyricsTo.SetText("MP3");
+    ChooseTarget(DeliveryTarget::MP3);
 }
 
 void settings::Label17_Click() {
@@ -219,10 +228,10 @@ void settings::Label17_Click() {
 void settings::Timer1_Timer() {
     switch (Check1.Value()) {
     case 1:
-        if (saveLyricsTo.Text() == "MP3") {
+        if (Target() == DeliveryTarget::MP3) {
             // The box is cleared first, so ticks under the open message find nothing to refuse.
             Check1.SetValue(0);
-            usesame.SetText("No");
+            usesame.SetText(std::string(kSingleSongNoText));
             platform::MsgBox(
                 "Sorry but this feature can not be enabled when you have opted to use the ID3v2 "
                 "feature. By default I will try to download lyrics to your iPods Notes section. If "
@@ -232,10 +241,10 @@ void settings::Timer1_Timer() {
                 "Can not use this option");
             return;
         }
-        usesame.SetText("Yes");
+        usesame.SetText(std::string(kSingleSongYesText));
         break;
     case 0:
-        usesame.SetText("No");
+        usesame.SetText(std::string(kSingleSongNoText));
         break;
     default:
         break;

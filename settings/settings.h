@@ -3,6 +3,8 @@
 // target, single-song option) and there is no other copy of them.
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "settings/DeliveryTarget.h"
+#include "settings/SingleSongOption.h"
 
 #include <string>
 
@@ -67,12 +69,18 @@ public:
     // so does every later restore of the file.
     void NormaliseTarget();
 
+    // The delivery target and the single-song option that the window's texts name (None for a
+    // text that names none).
+    DeliveryTarget Target() const;
+    SingleSongOption SingleSongsFollowTarget() const;
+
 protected:
     void Form_Load() override;
 
 private:
     void Layout();
-    void UnderlineTarget(const std::string& target);
+    void UnderlineTarget(DeliveryTarget target);
+    void ChooseTarget(DeliveryTarget target);
 };
 
 // The window's one global instance, loaded on first touch (restoring settings.set).
