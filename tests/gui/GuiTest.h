@@ -1,7 +1,9 @@
 #pragma once
-// Base fixture for tests through the Qt front end: the real clock, the Qt dialogs, links
-// handed to the desktop recorded instead, and helpers that act as the user does (mouse and
+// Base fixture for tests through the Qt front end: the real clock, the Qt dialogs, End() as
+// an exception, the program's folder in a temporary folder, links handed to the desktop
+// recorded instead, and helpers that act as the user does (mouse and
 // keys sent as Qt events) and wait for Qt.
+#include "support/ScopedPlatform.h"
 #include "support/TempDir.h"
 
 #include <QPoint>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,9 @@ class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The scope that holds the process-wide settings while the test runs.
+    testsupport::ScopedPlatform& Platform() { return *platform_; }
 
     // Lets Qt run until the condition holds or the time is up; returns the condition.
     static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
@@ -44,6 +50,9 @@ protected:
 
     testsupport::TempDir temp;
     std::vector<std::string> openedLinks;
+
+private:
+    std::optional<testsupport::ScopedPlatform> platform_;
 };
 
 } // namespace guitest

@@ -62,16 +62,13 @@ public:
 
 class DdeTest : public testsupport::FormsTest {
 protected:
+    // Text boxes link through the channel, whose sockets go to the test's own folder.
+    testsupport::ScopedPlatform::Options PlatformOptions() const override {
+        return {.linkChannel = true};
+    }
     void SetUp() override {
         FormsTest::SetUp();
-        linkFolder = temp / "links";
-        platform::dde::SetLinkFolder(linkFolder);
-        platform::dde::InstallLinkChannel();
-    }
-    void TearDown() override {
-        platform::SetTextLinkBackend(nullptr);
-        platform::dde::SetLinkFolder({});
-        FormsTest::TearDown();
+        linkFolder = platform::dde::LinkFolder();
     }
 
     // Turns the loop (virtual clock) until the condition holds or real time runs out.

@@ -238,8 +238,8 @@ TEST_F(DdeTwoProcessTest, sourceOfAnotherUser_isRefusedByDestination) {
 TEST_F(DdeTwoProcessTest, childEndsThroughEnd_lastTextSentSocketRemovedNoCrash) {
     ReadySignal ready;
     std::fflush(nullptr); // the child's exit flushes its copies of the buffers
-    const pid_t child = ForkChild([&ready] {
-        platform::SetEndHandler(nullptr); // End() exits the process, as in the program
+    const pid_t child = ForkChild([this, &ready] {
+        Platform().EndExitsProcess();
         auto& relay = platform::FormInstance<GlobalRelayForm>::Get();
         relay.lyricUrl.SetText("bye");
         auto& own = platform::FormInstance<GlobalMainForm>::Get();

@@ -1,4 +1,5 @@
 #include "platform/shell/Shell.h"
+#include "support/ScopedPlatform.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -53,14 +54,14 @@ private:
 
 TEST(PreviousInstance, lockFolderChanged_answersForTheNewFolder) {
     testsupport::TempDir temp;
-    platform::SetInstanceLockFolder(temp / "first");
+    testsupport::ScopedPlatform scope{temp.Path(), nullptr};
+    scope.SetInstanceLockFolder(temp / "first");
     EXPECT_FALSE(platform::PreviousInstance("orvane"));
 
     OtherCopy other(temp / "second");
-    platform::SetInstanceLockFolder(temp / "second");
+    scope.SetInstanceLockFolder(temp / "second");
     EXPECT_TRUE(platform::PreviousInstance("orvane"));
 
-    platform::SetInstanceLockFolder(temp / "first");
+    scope.SetInstanceLockFolder(temp / "first");
     EXPECT_FALSE(platform::PreviousInstance("orvane"));
-    platform::SetInstanceLockFolder({});
 }

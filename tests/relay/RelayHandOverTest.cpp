@@ -8,7 +8,6 @@
 #include "platform/App.h"
 #include "platform/config/Config.h"
 #include "platform/dde/Frame.h"
-#include "platform/dde/LinkChannel.h"
 #include "platform/dde/LinkFolder.h"
 #include "platform/forms/EventLoop.h"
 #include "platform/registry/Registry.h"
@@ -36,15 +35,17 @@ using Clock = std::chrono::steady_clock;
 
 class RelayTest : public testsupport::FormsTest {
 protected:
+    // The main window links to the relay through the channel, in the test's own folder.
+    testsupport::ScopedPlatform::Options PlatformOptions() const override {
+        return {.linkChannel = true};
+    }
     void SetUp() override {
         FormsTest::SetUp();
         site = std::make_unique<testsupport::StandIn>();
         site->Configure();
         ClearDrives();
         MapDrive("c:", temp / "c");
-        links = temp / "links";
-        dde::SetLinkFolder(links);
-        dde::InstallLinkChannel();
+        links = dde::LinkFolder();
         Config::Instance().Set("Registry", (temp / "registry").string());
         WriteBytes(temp / "script", "");
     }
@@ -55,7 +56,6 @@ protected:
         }
         FormInstance<orvaneFrm>::Reset();
         FormInstance<settings::settings>::Reset();
-        dde::SetLinkFolder({});
         site.reset();
         FormsTest::TearDown();
     }
