@@ -6,6 +6,7 @@
 #include "ipoddb/ChunkBuilders.h"
 #include "ipoddb/clsITunesDB.h"
 #include "platform/App.h"
+#include "platform/UniqueFd.h"
 #include "platform/config/Config.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/EventLoop.h"
@@ -135,21 +136,20 @@ void WriteDatabase(const std::filesystem::path& path, std::int32_t songs) {
 
 // One sequential read of the whole file, as cat to /dev/null does.
 std::int64_t PlainRead(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         std::perror("open");
         std::exit(1);
     }
     std::vector<char> buffer(128 * 1024);
     std::int64_t total = 0;
     for (;;) {
-        const auto n = ::read(fd, buffer.data(), buffer.size());
+        const auto n = ::read(fd.Get(), buffer.data(), buffer.size());
         if (n <= 0) {
             break;
         }
         total += n;
     }
-    ::close(fd);
     return total;
 }
 

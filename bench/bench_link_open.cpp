@@ -5,6 +5,7 @@
 //
 // Goal: every tick well under 5 ms, whatever the source does.
 #include "platform/App.h"
+#include "platform/UniqueFd.h"
 #include "platform/dde/LinkChannel.h"
 #include "platform/dde/LinkFolder.h"
 #include "platform/dde/LinkSource.h"
@@ -107,18 +108,17 @@ int main(int argc, char** argv) {
     {
         // Listens, so connections are taken, but never answers.
         const auto path = platform::dde::SocketPath("Quarnel", "orvaneLinkfrm");
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const platform::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(fd, 64) != 0) {
+        if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd.Get(), 64) != 0) {
             std::perror("listen");
             return 1;
         }
         Window window;
         Print("a source that never answers", Ticks(window, wallMs, 1000));
-        ::close(fd);
     }
     std::error_code ec;
     std::filesystem::remove_all(temp, ec);

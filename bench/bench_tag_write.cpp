@@ -2,6 +2,7 @@
 // ID3v1.1 block) and prints the time as a ratio to a plain synced copy of the same file made
 // in the same run, and the peak memory of the process, which must stay below 12 MiB whatever
 // the file's size. --smoke runs the 5 MB case only.
+#include "platform/UniqueFd.h"
 #include "tags/FileRewrite.h"
 #include "tags/clsID3V111Writer.h"
 #include "tags/clsID3V230Writer.h"
@@ -45,8 +46,8 @@ void WriteAll(int fd, const char* data, std::size_t size) {
 // An MP3 of about totalBytes: an ID3v2.3 tag with a title, MPEG-like audio in blocks, and an
 // ID3v1.1 block at the end. Built block by block, so the bench itself stays small.
 void MakeSong(const std::filesystem::path& path, std::int64_t totalBytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
+    const platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    if (!fd) {
         std::perror("open");
         std::exit(2);
     }
@@ -54,7 +55,7 @@ void MakeSong(const std::filesystem::path& path, std::int64_t totalBytes) {
     const std::string tag("ID3\x03\x00\x00\x00\x00\x00\x0F"
                           "TIT2\x00\x00\x00\x05\x00\x00\x00Song",
                           25);
-    WriteAll(fd, tag.data(), tag.size());
+    WriteAll(fd.Get(), tag.data(), tag.size());
     std::vector<char> block(static_cast<std::size_t>(2 * kMiB));
     for (std::size_t i = 0; i < block.size(); ++i) {
         block[i] = static_cast<char>((i * 131 + 7) & 0xFF);
@@ -62,7 +63,7 @@ void MakeSong(const std::filesystem::path& path, std::int64_t totalBytes) {
     auto left = totalBytes - static_cast<std::int64_t>(tag.size()) - 128;
     while (left > 0) {
         const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, 2 * kMiB));
-        WriteAll(fd, block.data(), n);
+        WriteAll(fd.Get(), block.data(), n);
         left -= static_cast<std::int64_t>(n);
     }
     tags::clsID3V111Writer v1;
@@ -71,21 +72,20 @@ void MakeSong(const std::filesystem::path& path, std::int64_t totalBytes) {
     v1.SetTrack(3);
     v1.SetGenre(17);
     const auto v1Block = v1.BuildBlock();
-    WriteAll(fd, v1Block.data(), v1Block.size());
-    ::close(fd);
+    WriteAll(fd.Get(), v1Block.data(), v1Block.size());
 }
 
 // A plain copy in blocks of the rewrite's size, synced like the rewrite's copy.
 void PlainCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
-    const int in = ::open(from.c_str(), O_RDONLY);
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0) {
+    const platform::UniqueFd in(::open(from.c_str(), O_RDONLY));
+    const platform::UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    if (!in || !out) {
         std::perror("open");
         std::exit(2);
     }
     std::vector<char> buffer(static_cast<std::size_t>(tags::kRewriteBlockSize));
     for (;;) {
-        const auto n = ::read(in, buffer.data(), buffer.size());
+        const auto n = ::read(in.Get(), buffer.data(), buffer.size());
         if (n < 0) {
             std::perror("read");
             std::exit(2);
@@ -93,11 +93,9 @@ void PlainCopy(const std::filesystem::path& from, const std::filesystem::path& t
         if (n == 0) {
             break;
         }
-        WriteAll(out, buffer.data(), static_cast<std::size_t>(n));
+        WriteAll(out.Get(), buffer.data(), static_cast<std::size_t>(n));
     }
-    ::fsync(out);
-    ::close(out);
-    ::close(in);
+    ::fsync(out.Get());
 }
 
 std::string Lyric() {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
+#include <utility>
 
 namespace platform::dde {
 
@@ -14,26 +14,19 @@ std::int64_t SteadyMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-Connection::Connection(int fd) : fd_(fd) {}
-
-Connection::~Connection() {
-    Close();
-}
+Connection::Connection(UniqueFd fd) : fd_(std::move(fd)) {}
 
 void Connection::Close() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    fd_.Reset();
 }
 
 Connection::ReadResult Connection::ReadSome() {
-    if (fd_ < 0) {
+    if (!fd_.Valid()) {
         return ReadResult::Closed;
     }
     char buffer[kReadChunk];
     for (;;) {
-        const auto n = ::recv(fd_, buffer, sizeof buffer, 0);
+        const auto n = ::recv(fd_.Get(), buffer, sizeof buffer, 0);
         if (n > 0) {
             reader_.Append(buffer, static_cast<std::size_t>(n));
             return ReadResult::Data;
@@ -63,8 +56,8 @@ bool Connection::Queue(const Message& message) {
 }
 
 bool Connection::Flush() {
-    while (fd_ >= 0 && sent_ < out_.size()) {
-        const auto n = ::send(fd_, out_.data() + sent_, out_.size() - sent_, MSG_NOSIGNAL);
+    while (fd_.Valid() && sent_ < out_.size()) {
+        const auto n = ::send(fd_.Get(), out_.data() + sent_, out_.size() - sent_, MSG_NOSIGNAL);
         if (n > 0) {
             sent_ += static_cast<std::size_t>(n);
             continue;
@@ -81,7 +74,7 @@ bool Connection::Flush() {
         out_.clear();
         sent_ = 0;
     }
-    return fd_ >= 0;
+    return fd_.Valid();
 }
 
 bool Connection::FlushUntil(std::int64_t deadlineMs) {
@@ -96,16 +89,16 @@ bool Connection::FlushUntil(std::int64_t deadlineMs) {
         if (left <= 0) {
             return false;
         }
-        pollfd p{fd_, POLLOUT, 0};
+        pollfd p{fd_.Get(), POLLOUT, 0};
         ::poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left, 100)));
     }
 }
 
 void Connection::WaitReadable(int timeoutMs) const {
-    if (fd_ < 0 || timeoutMs <= 0) {
+    if (!fd_.Valid() || timeoutMs <= 0) {
         return;
     }
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{fd_.Get(), POLLIN, 0};
     ::poll(&p, 1, timeoutMs);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One end of a link conversation: a non-blocking stream socket with a frame reader and a
 // bounded queue of bytes waiting to be sent.
+#include "platform/UniqueFd.h"
 #include "platform/dde/Frame.h"
 
 #include <cstdint>
@@ -10,14 +11,14 @@ namespace platform::dde {
 
 class Connection {
 public:
-    // Takes ownership of a connected, non-blocking socket.
-    explicit Connection(int fd);
-    ~Connection();
+    // Takes a connected, non-blocking socket.
+    explicit Connection(UniqueFd fd);
+    ~Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    int Fd() const { return fd_; }
-    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_.Get(); }
+    bool IsOpen() const { return fd_.Valid(); }
     void Close();
 
     enum class ReadResult { Data, WouldBlock, Closed };
@@ -42,7 +43,7 @@ public:
     static constexpr std::size_t kMaxPendingBytes = 4 * 1024 * 1024;
 
 private:
-    int fd_;
+    UniqueFd fd_;
     FrameReader reader_;
     std::string out_;
     std::size_t sent_ = 0;

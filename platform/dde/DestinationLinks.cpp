@@ -60,20 +60,19 @@ std::optional<Topic> SplitTopic(const std::string& linkTopic) {
     return Topic{linkTopic.substr(0, bar), linkTopic.substr(bar + 1)};
 }
 
-// A connected socket to the source listening on path, or -1. Only a source run by this user
-// is taken (the caller has checked that its folder is private to this user).
-int ConnectTo(const std::filesystem::path& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return -1;
+// A connected socket to the source listening on path, or none. Only a source run by this
+// user is taken (the caller has checked that its folder is private to this user).
+UniqueFd ConnectTo(const std::filesystem::path& path) {
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd) {
+        return {};
     }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.native().size() + 1);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        !PeerIsThisUser(fd)) {
-        ::close(fd);
-        return -1;
+    if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        !PeerIsThisUser(fd.Get())) {
+        return {};
     }
     return fd;
 }
@@ -131,11 +130,11 @@ std::optional<std::string> DestinationLinks::Connect(TextBox& box) {
     if (!FolderUsable(path.parent_path())) {
         NoSource();
     }
-    const int fd = ConnectTo(path);
-    if (fd < 0) {
+    UniqueFd fd = ConnectTo(path);
+    if (!fd) {
         NoSource();
     }
-    auto link = std::make_unique<Link>(fd);
+    auto link = std::make_unique<Link>(std::move(fd));
     link->box = &box;
     link->item = box.LinkItem;
     link->path = path;

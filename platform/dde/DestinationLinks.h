@@ -1,5 +1,6 @@
 #pragma once
 // The link backend of text boxes (see LinkChannel.h for what it does).
+#include "platform/UniqueFd.h"
 #include "platform/dde/Connection.h"
 #include "platform/forms/Controls.h"
 
@@ -23,7 +24,7 @@ public:
 
 private:
     struct Link {
-        explicit Link(int fd) : connection(fd) {}
+        explicit Link(UniqueFd fd) : connection(std::move(fd)) {}
         ~Link();
         TextBox* box = nullptr;
         std::string item;

@@ -59,15 +59,15 @@ LinkSource::LinkSource(Form& form, std::string application, std::string topic)
     lifetime::WatchProcessEnd();
     path_ = platform::dde::SocketPath(application_, topic_);
     MakePrivateFolder(path_.parent_path());
-    listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) {
+    listenFd_.Reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!listenFd_) {
         throw FailureFromErrno(errno, path_.string());
     }
     try {
-        BindTakingOver(listenFd_, path_);
+        BindTakingOver(listenFd_.Get(), path_);
         ::chmod(path_.c_str(), 0600);
         struct stat st {};
-        if (::listen(listenFd_, kBacklog) != 0 || ::lstat(path_.c_str(), &st) != 0) {
+        if (::listen(listenFd_.Get(), kBacklog) != 0 || ::lstat(path_.c_str(), &st) != 0) {
             const int err = errno;
             ::unlink(path_.c_str());
             throw FailureFromErrno(err, path_.string());
@@ -75,8 +75,7 @@ LinkSource::LinkSource(Form& form, std::string application, std::string topic)
         socketDevice_ = st.st_dev;
         socketInode_ = st.st_ino;
     } catch (...) {
-        ::close(listenFd_);
-        listenFd_ = -1;
+        listenFd_.Reset();
         throw;
     }
     lifetime::AddSource(this);
@@ -94,11 +93,10 @@ LinkSource::~LinkSource() {
 
 void LinkSource::Shutdown() {
     conversations_.clear();
-    if (listenFd_ < 0) {
+    if (!listenFd_) {
         return;
     }
-    ::close(listenFd_);
-    listenFd_ = -1;
+    listenFd_.Reset();
     // A later source of the same name may have taken the socket's place: leave it alone.
     struct stat st {};
     if (::lstat(path_.c_str(), &st) == 0 && st.st_dev == socketDevice_ &&
@@ -117,7 +115,7 @@ TextBox* LinkSource::FindItem(const std::string& item) const {
 }
 
 void LinkSource::Service() {
-    if (servicing_ || listenFd_ < 0) {
+    if (servicing_ || !listenFd_) {
         return;
     }
     servicing_ = true;
@@ -145,18 +143,17 @@ void LinkSource::Service() {
 
 void LinkSource::AcceptPending() {
     for (int i = 0; i < kAcceptsPerTurn; ++i) {
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
+        UniqueFd fd(::accept4(listenFd_.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!fd) {
             if (errno == EINTR) {
                 continue;
             }
             return;
         }
-        if (!PeerIsThisUser(fd) || !MakeRoom()) {
-            ::close(fd);
+        if (!PeerIsThisUser(fd.Get()) || !MakeRoom()) {
             continue;
         }
-        conversations_.push_back(std::make_unique<Conversation>(fd, SteadyMs()));
+        conversations_.push_back(std::make_unique<Conversation>(std::move(fd), SteadyMs()));
     }
 }
 
@@ -287,7 +284,7 @@ void LinkSource::FlushAndDropFailed() {
 }
 
 void LinkSource::SendLastChanges() {
-    if (listenFd_ < 0) {
+    if (!listenFd_) {
         return;
     }
     SendChanges();

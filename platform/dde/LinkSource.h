@@ -9,6 +9,7 @@
 // The source listens on a Unix domain socket in the private link folder (LinkFolder.h);
 // a later source of the same name takes the name over, and links already open stay with the
 // source that answered them. Only peers of the same user are served.
+#include "platform/UniqueFd.h"
 #include "platform/dde/Connection.h"
 
 #include <cstdint>
@@ -63,7 +64,7 @@ private:
         std::string lastSent;
     };
     struct Conversation {
-        Conversation(int fd, std::int64_t now) : connection(fd), takenAt(now) {}
+        Conversation(UniqueFd fd, std::int64_t now) : connection(std::move(fd)), takenAt(now) {}
         Connection connection;
         std::vector<Advise> advises;
         std::int64_t takenAt; // steady-clock ms
@@ -87,7 +88,7 @@ private:
     std::string application_;
     std::string topic_;
     std::filesystem::path path_;
-    int listenFd_ = -1;
+    UniqueFd listenFd_;
     dev_t socketDevice_ = 0;
     ino_t socketInode_ = 0;
     std::vector<std::unique_ptr<Conversation>> conversations_;

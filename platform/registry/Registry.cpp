@@ -1,5 +1,6 @@
 #include "platform/registry/Registry.h"
 
+#include "platform/UniqueFd.h"
 #include "platform/config/Config.h"
 #include "platform/fs/FileReplacement.h"
 #include "platform/registry/DesktopRegistration.h"
@@ -79,27 +80,20 @@ std::optional<std::string> JoinBelow(const std::string& parent, std::string_view
     return path;
 }
 
-// Serialises changes between processes: an exclusive lock on a file beside the store.
+// Serialises changes between processes: an exclusive lock on a file beside the store, held
+// until the descriptor closes.
 class StoreLock {
 public:
-    explicit StoreLock(const std::filesystem::path& store) {
-        const auto lockPath = store.string() + ".lock";
-        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    explicit StoreLock(const std::filesystem::path& store)
+        : fd_(::open((store.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fd_) {
+            while (::flock(fd_.Get(), LOCK_EX) != 0 && errno == EINTR) {
             }
         }
     }
-    ~StoreLock() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
 };
 
 // The store as the file holds it; nullopt when the file is there but cannot be read whole

@@ -2,9 +2,6 @@
 
 #include "gui/LinkOpener.h"
 #include "gui/QtFrontEnd.h"
-#include "platform/App.h"
-#include "platform/config/Config.h"
-#include "platform/forms/EventLoop.h"
 #include "platform/forms/Form.h"
 
 #include <QApplication>
@@ -32,9 +29,11 @@ std::vector<QPointer<QTimer>>& Watches() {
 } // namespace
 
 void GuiTest::SetUp() {
-    platform::SetProgramFolder(temp.Path());
-    platform::Config::Instance().Clear();
-    platform::Loop().Reset();
+    // The program's folder is the test's folder itself; the front end brings its own boxes.
+    platform_.emplace(temp.Path(), testsupport::ScopedPlatform::Options{
+                                       .clock = testsupport::ScopedPlatform::Clock::Real,
+                                       .programFolder = temp.Path(),
+                                   });
     gui::QtFrontEnd::Current()->Install();
     gui::SetExternalLinkOpener([this](const std::string& link) { openedLinks.push_back(link); });
 }
@@ -47,9 +46,7 @@ void GuiTest::TearDown() {
     gui::SetExternalLinkOpener(nullptr);
     platform::CollectRetiredForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    platform::Loop().Reset();
-    platform::Config::Instance().Clear();
-    platform::SetProgramFolder({});
+    platform_.reset();
 }
 
 Qt::CheckState GuiTest::CheckOf(const QAbstractItemView& view, int row) {

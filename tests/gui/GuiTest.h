@@ -1,7 +1,9 @@
 #pragma once
-// Base fixture for tests through the Qt front end: the real clock, the Qt dialogs, links
-// handed to the desktop recorded instead, and helpers that act as the user does (mouse and
+// Base fixture for tests through the Qt front end: the real clock, the Qt dialogs, End() as
+// an exception, the program's folder in a temporary folder, links handed to the desktop
+// recorded instead, and helpers that act as the user does (mouse and
 // keys sent as Qt events) and wait for Qt.
+#include "support/ScopedPlatform.h"
 #include "support/TempDir.h"
 
 #include <QAbstractItemView>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,9 @@ class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The scope that holds the process-wide settings while the test runs.
+    testsupport::ScopedPlatform& Platform() { return *platform_; }
 
     // Lets Qt run until the condition holds or the time is up; returns the condition.
     static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
@@ -50,6 +56,9 @@ protected:
 
     testsupport::TempDir temp;
     std::vector<std::string> openedLinks;
+
+private:
+    std::optional<testsupport::ScopedPlatform> platform_;
 };
 
 } // namespace guitest

@@ -11,8 +11,8 @@
 #include "platform/dde/LinkFolder.h"
 #include "platform/forms/Form.h"
 #include "platform/registry/Registry.h"
-#include "platform/shell/Shell.h"
 #include "settings/settings.h"
+#include "support/ScopedEnv.h"
 #include "support/StandIn.h"
 #include "support/TempDir.h"
 
@@ -41,7 +41,6 @@ class MainWindowSmokeTest : public GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        SetInstanceLockFolder(temp / "locks");
         ipod = temp / "ipod";
         std::filesystem::create_directories(ipod / "iPod_Control" / "iTunes");
         testsupport::WriteBytes(ipod / "iPod_Control" / "iTunes" / "iTunesDB", "");
@@ -215,14 +214,14 @@ TEST_F(MainWindowSmokeTest, featuredPageLink_startsRegisteredRelayAndLyricsShow)
     if (!std::filesystem::exists(quarnel)) {
         GTEST_SKIP() << "quarnel is not built";
     }
-    // The relay started through the desktop inherits these.
+    // The relay started through the desktop inherits these; the link folder is this test's.
     const auto t = temp.Path().string();
-    ::setenv("ORVANE_LinkFolder", (t + "/links").c_str(), 1);
-    ::setenv("ORVANE_DialogScript", (t + "/script").c_str(), 1);
-    ::setenv("ORVANE_DialogLog", (t + "/dialogs.log").c_str(), 1);
-    ::setenv("ORVANE_Registry", (t + "/registry").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (t + "/xdg-data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (t + "/xdg-config").c_str(), 1);
+    const testsupport::ScopedEnv linkFolder{"ORVANE_LinkFolder", dde::LinkFolder().string()};
+    const testsupport::ScopedEnv script{"ORVANE_DialogScript", t + "/script"};
+    const testsupport::ScopedEnv dialogLog{"ORVANE_DialogLog", t + "/dialogs.log"};
+    const testsupport::ScopedEnv registryStore{"ORVANE_Registry", t + "/registry"};
+    const testsupport::ScopedEnv data{"XDG_DATA_HOME", t + "/xdg-data"};
+    const testsupport::ScopedEnv config{"XDG_CONFIG_HOME", t + "/xdg-config"};
     testsupport::WriteBytes(temp / "script", "");
     dde::InstallLinkChannel();
     {
@@ -264,10 +263,6 @@ TEST_F(MainWindowSmokeTest, featuredPageLink_startsRegisteredRelayAndLyricsShow)
     // The relay itself showed its notice (answered from the script).
     EXPECT_NE(testsupport::ReadBytes(temp / "dialogs.log").find("Quarnel\tYou have clicked"),
               std::string::npos);
-    for (const char* name : {"ORVANE_LinkFolder", "ORVANE_DialogScript", "ORVANE_DialogLog",
-                             "ORVANE_Registry", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
-        ::unsetenv(name);
-    }
 }
 
 } // namespace

@@ -20,10 +20,6 @@ namespace {
 
 class QtFrontEndTest : public GuiTest {
 protected:
-    void TearDown() override {
-        SetEndHandler(nullptr);
-        GuiTest::TearDown();
-    }
     void SetUp() override {
         GuiTest::SetUp();
         // Ends a Run that did not end by itself, so that a failing test does not hang.
@@ -60,7 +56,7 @@ TEST_F(QtFrontEndTest, run_windowClosedWhileTimerRuns_goesOn) {
 }
 
 TEST_F(QtFrontEndTest, run_endInsideHandler_comesOutOfRun) {
-    SetEndHandler([] { throw ProgramEnded{}; });
+    // The fixture's End() throws ProgramEnded.
     SampleForm form;
     form.Load();
     form.Show();
@@ -74,7 +70,7 @@ TEST_F(QtFrontEndTest, end_insideHandlerWithDefaultEnd_exitsProcessCleanly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            SetEndHandler(nullptr);
+            Platform().EndExitsProcess();
             // This process's own test folder goes on the way out: no fixture ends here.
             AtEnd([folder = temp.Path()] {
                 std::error_code ec;

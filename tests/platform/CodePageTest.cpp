@@ -1,37 +1,49 @@
 #include "platform/text/CodePage.h"
 
+#include "support/ScopedPlatform.h"
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform::text;
 
-TEST(CodePage, windows1252_roundTripsEveryDefinedByte) {
-    SetAnsiCodePage("WINDOWS-1252");
+namespace {
+
+// The ANSI code page is the program's default (WINDOWS-1252) when a test starts and again
+// when it ends.
+class CodePage : public ::testing::Test {
+protected:
+    testsupport::TempDir temp;
+    testsupport::ScopedPlatform scope{temp.Path(), nullptr};
+};
+
+} // namespace
+
+TEST_F(CodePage, windows1252_roundTripsEveryDefinedByte) {
     for (int b = 0; b < 256; ++b) {
         const std::string byte(1, static_cast<char>(b));
         EXPECT_EQ(ToAnsi(FromAnsi(byte)), byte) << b;
     }
 }
 
-TEST(CodePage, byte146_isRightSingleQuote) {
-    SetAnsiCodePage("WINDOWS-1252");
+TEST_F(CodePage, byte146_isRightSingleQuote) {
     EXPECT_EQ(FromAnsi("\x92"), "\u2019");
     EXPECT_EQ(ToAnsi("\u2019"), "\x92");
     EXPECT_EQ(ToAnsi("caf\u00e9"), "caf\xe9");
 }
 
-TEST(CodePage, unmappableCharacter_becomesQuestionMark) {
-    SetAnsiCodePage("WINDOWS-1252");
+TEST_F(CodePage, unmappableCharacter_becomesQuestionMark) {
     EXPECT_EQ(ToAnsi("a\u4e2db"), "a?b");
 }
 
-TEST(CodePage, otherCodePage_isApplied) {
-    SetAnsiCodePage("WINDOWS-1251");
+TEST_F(CodePage, otherCodePage_isApplied) {
+    scope.SetAnsiCodePage("WINDOWS-1251");
     EXPECT_EQ(FromAnsi("\xc0"), "\u0410");
-    SetAnsiCodePage("WINDOWS-1252");
+    scope.SetAnsiCodePage("WINDOWS-1252");
     EXPECT_EQ(FromAnsi("\xc0"), "\u00c0");
 }
 
-TEST(CodePage, utf16_roundTripIncludingSurrogates) {
+TEST_F(CodePage, utf16_roundTripIncludingSurrogates) {
     const std::string s = "A\u00e9\U0001F600";
     EXPECT_EQ(FromUtf16Le(ToUtf16Le(s)), s);
     EXPECT_EQ(FromUtf16Le(std::string("A\0B", 3)), "A"); // odd last byte dropped

@@ -1,14 +1,14 @@
 #include "platform/config/Config.h"
 
-#include "platform/App.h"
+#include "support/ScopedEnv.h"
+#include "support/ScopedPlatform.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-#include <cstdlib>
 #include <optional>
+#include <ostream>
+#include <string>
 
 using platform::Config;
 using platform::ConfigError;
@@ -21,27 +21,8 @@ constexpr const char* kSecretCode = "SecretCodeXyz";
 // orvane.conf in a temporary program folder; the ORVANE_ variables of the keys cleared.
 class ConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::SetProgramFolder(temp.Path());
-        for (const char* key : {keys::kLyricsServiceAddress, keys::kMakerSiteAddress,
-                                keys::kLyricsServiceAccessCode}) {
-            const std::string name = std::string("ORVANE_") + key;
-            if (const char* v = std::getenv(name.c_str())) {
-                saved_.emplace_back(name, v);
-            }
-            ::unsetenv(name.c_str());
-        }
-    }
-    void TearDown() override {
-        ::unsetenv("ORVANE_LyricsServiceAddress");
-        for (const auto& [name, value] : saved_) {
-            ::setenv(name.c_str(), value.c_str(), 1);
-        }
-        Config::Instance().Clear();
-        platform::SetProgramFolder({});
-    }
     void WriteConf(const std::string& text) {
-        testsupport::WriteBytes(temp / "orvane.conf", text);
+        testsupport::WriteBytes(scope.ProgramFolder() / "orvane.conf", text);
         try {
             Config::Instance().Reload();
         } catch (const ConfigError&) {
@@ -58,8 +39,13 @@ protected:
         return std::nullopt;
     }
 
+    static std::string Variable(const char* key) { return std::string("ORVANE_") + key; }
+
     testsupport::TempDir temp;
-    std::vector<std::pair<std::string, std::string>> saved_;
+    testsupport::ScopedPlatform scope{temp.Path(), nullptr};
+    testsupport::ScopedEnv serviceAddress{Variable(keys::kLyricsServiceAddress)};
+    testsupport::ScopedEnv makerSiteAddress{Variable(keys::kMakerSiteAddress)};
+    testsupport::ScopedEnv accessCode{Variable(keys::kLyricsServiceAccessCode)};
 };
 
 const std::string kGoodConf = "# installation\n"
@@ -73,10 +59,10 @@ TEST_F(ConfigTest, fileValues_areReadAndEnvironmentOverridesThem) {
     EXPECT_EQ(ValidateMessage(), std::nullopt);
     EXPECT_EQ(Config::Instance().Get(keys::kLyricsServiceAddress), "http://127.0.0.1:8080");
 
-    ::setenv("ORVANE_LyricsServiceAddress", "http://10.0.0.1", 1);
+    serviceAddress.Set("http://10.0.0.1");
     EXPECT_EQ(Config::Instance().Get(keys::kLyricsServiceAddress), "http://10.0.0.1");
     EXPECT_EQ(Config::Instance().Get(keys::kMakerSiteAddress), "http://127.0.0.1:8081");
-    ::unsetenv("ORVANE_LyricsServiceAddress");
+    serviceAddress.Unset();
     EXPECT_EQ(Config::Instance().Get(keys::kLyricsServiceAddress), "http://127.0.0.1:8080");
 }
 
@@ -137,8 +123,8 @@ TEST_F(ConfigTest, require_namesTheMissingKey) {
 }
 
 TEST_F(ConfigTest, malformedFile_doesNotCrashReads) {
-    testsupport::WriteBytes(temp / "orvane.conf", "garbage line\nLyricsServiceAddress=http://a\n");
-    Config::Instance().Clear();
+    testsupport::WriteBytes(scope.ProgramFolder() / "orvane.conf",
+                            "garbage line\nLyricsServiceAddress=http://a\n");
     EXPECT_THROW(Config::Instance().Reload(), ConfigError);
     EXPECT_EQ(Config::Instance().Get(keys::kMakerSiteAddress), std::nullopt);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/Failure.h"
 #include "platform/config/Config.h"
+#include "support/ScopedEnv.h"
+#include "support/ScopedPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -34,30 +36,25 @@ TEST(DdeSocketName, separatorsAndDots_areEscapedSoNoNameLeavesTheFolder) {
 }
 
 TEST(DdeSocketName, emptyOrOverlongName_isRefused) {
-    dde::SetLinkFolder("/tmp/x");
+    testsupport::TempDir temp;
+    const testsupport::ScopedPlatform scope{temp.Path(), {.linkFolder = "/tmp/x"}};
     EXPECT_THROW(dde::SocketPath("", "topic"), platform::Failure);
     EXPECT_THROW(dde::SocketPath("Quarnel", ""), platform::Failure);
     EXPECT_THROW(dde::SocketPath("Quarnel", std::string(200, 't')), platform::Failure);
     EXPECT_EQ(dde::SocketPath("Quarnel", "orvaneLinkfrm"),
               fs::path("/tmp/x/quarnel.orvanelinkfrm"));
-    dde::SetLinkFolder({});
 }
 
 TEST(DdeLinkFolder, default_followsSettingThenRuntimeFolderThenTmp) {
-    dde::SetLinkFolder({});
-    platform::Config::Instance().Clear();
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::string savedValue = saved != nullptr ? saved : "";
-    ::setenv("XDG_RUNTIME_DIR", "/run/user/4242", 1);
+    testsupport::TempDir temp;
+    // No folder set for the channel: it takes its default.
+    const testsupport::ScopedPlatform scope{temp.Path(), {.linkFolder = fs::path()}};
+    testsupport::ScopedEnv runtime{"XDG_RUNTIME_DIR", "/run/user/4242"};
     EXPECT_EQ(dde::LinkFolder(), fs::path("/run/user/4242/orvane-dde"));
-    ::unsetenv("XDG_RUNTIME_DIR");
+    runtime.Unset();
     EXPECT_EQ(dde::LinkFolder(), fs::path("/tmp/orvane-dde-" + std::to_string(::geteuid())));
     platform::Config::Instance().Set("LinkFolder", "/somewhere/links");
     EXPECT_EQ(dde::LinkFolder(), fs::path("/somewhere/links"));
-    platform::Config::Instance().Clear();
-    if (saved != nullptr) {
-        ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
-    }
 }
 
 TEST(DdeLinkFolder, missingFolder_isMadePrivate) {

@@ -26,11 +26,11 @@ TEST_F(DdeLinkSourceTest, manyIdlePeers_destinationStillLinksAtOnceAndIdlersAreD
     relay.lyricUrl.SetText("k3x -find");
     LinkSource source(relay, "Quarnel", "orvaneLinkfrm");
     // More silent peers than the source holds conversations, each taken in before the next.
-    std::vector<int> idle;
+    std::vector<platform::UniqueFd> idle;
     for (std::size_t i = 0; i < LinkSource::kMaxConversations + 16; ++i) {
-        const int fd = RawConnect(source.SocketPath());
-        ASSERT_GE(fd, 0);
-        idle.push_back(fd);
+        auto fd = RawConnect(source.SocketPath());
+        ASSERT_GE(fd.Get(), 0);
+        idle.push_back(std::move(fd));
         Loop().Advance(1);
     }
     EXPECT_LE(source.LinkCount(), LinkSource::kMaxWaiting);
@@ -42,11 +42,11 @@ TEST_F(DdeLinkSourceTest, manyIdlePeers_destinationStillLinksAtOnceAndIdlersAreD
     // Every silent peer is let go soon; the destination that asked stays linked.
     EXPECT_TRUE(Pump([&] { return source.LinkCount() == 1; }, 5000));
     std::size_t closed = 0;
-    for (const int fd : idle) {
-        closed += ClosedByPeer(fd) ? 1u : 0u;
-        ::close(fd);
+    for (const auto& fd : idle) {
+        closed += ClosedByPeer(fd.Get()) ? 1u : 0u;
     }
     EXPECT_EQ(closed, idle.size());
+    idle.clear();
     relay.lyricUrl.SetText("still linked");
     EXPECT_TRUE(Pump([&] { return main.lyricLink.Text() == "still linked"; }));
 }
@@ -54,12 +54,11 @@ TEST_F(DdeLinkSourceTest, manyIdlePeers_destinationStillLinksAtOnceAndIdlersAreD
 TEST_F(DdeLinkSourceTest, peerSendingHalfARequest_isDroppedLikeASilentOne) {
     RelayForm relay;
     LinkSource source(relay, "Quarnel", "orvaneLinkfrm");
-    const int fd = RawConnect(source.SocketPath());
-    ASSERT_GE(fd, 0);
-    RawSend(fd, U32(13) + "A"); // a frame header that promises more than ever comes
+    const auto fd = RawConnect(source.SocketPath());
+    ASSERT_GE(fd.Get(), 0);
+    RawSend(fd.Get(), U32(13) + "A"); // a frame header that promises more than ever comes
     Loop().Advance(1);
     EXPECT_EQ(source.LinkCount(), 1u);
     EXPECT_TRUE(Pump([&] { return source.LinkCount() == 0; }, 5000));
-    EXPECT_TRUE(ClosedByPeer(fd));
-    ::close(fd);
+    EXPECT_TRUE(ClosedByPeer(fd.Get()));
 }

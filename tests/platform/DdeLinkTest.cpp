@@ -279,7 +279,7 @@ TEST_F(DdeLinkTest, laterSourceOfSameName_takesNewLinks_earlierKeepsItsOwn) {
 TEST_F(DdeLinkTest, staleSocketOfEndedSource_isRefusedThenTakenOver) {
     platform::dde::MakePrivateFolder(linkFolder);
     const auto path = linkFolder / "quarnel.orvanelinkfrm";
-    ::close(RawListen(path)); // a socket file nobody listens on any more
+    RawListen(path); // closed at once: a socket file nobody listens on any more
     MainForm main;
     EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 282);
     RelayForm relay;
@@ -361,11 +361,13 @@ class DdeLinkSilentSource : public DdeTest,
 TEST_P(DdeLinkSilentSource, link_noAnswer_returnsAtOnceThenIsGivenUpAndRetried) {
     platform::dde::MakePrivateFolder(linkFolder);
     const auto path = platform::dde::SocketPath("Quarnel", "orvaneLinkfrm");
-    const int listener = RawListen(path);
-    ASSERT_GE(listener, 0);
-    int stop[2];
-    ASSERT_EQ(::pipe(stop), 0);
-    std::thread fake([listener, stop0 = stop[0], param = GetParam()] {
+    auto listener = RawListen(path);
+    ASSERT_GE(listener.Get(), 0);
+    int stopFds[2];
+    ASSERT_EQ(::pipe(stopFds), 0);
+    const platform::UniqueFd stopRead(stopFds[0]);
+    const platform::UniqueFd stopWrite(stopFds[1]);
+    std::thread fake([listener = listener.Get(), stop0 = stopRead.Get(), param = GetParam()] {
         if (!param.accepts) {
             pollfd p{stop0, POLLIN, 0};
             ::poll(&p, 1, 10000);
@@ -375,15 +377,14 @@ TEST_P(DdeLinkSilentSource, link_noAnswer_returnsAtOnceThenIsGivenUpAndRetried) 
         if (::poll(&p, 1, 5000) != 1) {
             return;
         }
-        const int c = ::accept(listener, nullptr, nullptr);
+        const platform::UniqueFd c(::accept(listener, nullptr, nullptr));
         char request[64];
-        (void)::recv(c, request, sizeof request, 0);
+        (void)::recv(c.Get(), request, sizeof request, 0);
         if (!param.answer.empty()) {
-            RawSend(c, param.answer);
+            RawSend(c.Get(), param.answer);
         }
         pollfd q{stop0, POLLIN, 0};
         ::poll(&q, 1, 10000);
-        ::close(c);
     });
 
     MainForm main;
@@ -395,11 +396,9 @@ TEST_P(DdeLinkSilentSource, link_noAnswer_returnsAtOnceThenIsGivenUpAndRetried) 
     EXPECT_EQ(main.closes, 0); // never linked, so no LinkClose
     EXPECT_TRUE(main.received.empty());
 
-    (void)::write(stop[1], "x", 1);
+    (void)::write(stopWrite.Get(), "x", 1);
     fake.join();
-    ::close(listener);
-    ::close(stop[0]);
-    ::close(stop[1]);
+    listener.Reset(); // the fake source ends, leaving its socket file behind
     // A source that answers takes the name over; the next open links it.
     RelayForm relay;
     relay.lyricUrl.SetText("k3x -find");

@@ -38,11 +38,11 @@ TEST_P(DdeMalformedToSource, badFrame_sourceClosesThatConversationOnly) {
     MainForm main;
     main.lyricLink.SetLinkMode(1);
 
-    const int fd = RawConnect(source.SocketPath());
-    ASSERT_GE(fd, 0);
-    RawSend(fd, GetParam().bytes);
-    const auto outcome = ReadUntilClosed(fd, 3000, PumpOnce);
-    ::close(fd);
+    auto fd = RawConnect(source.SocketPath());
+    ASSERT_GE(fd.Get(), 0);
+    RawSend(fd.Get(), GetParam().bytes);
+    const auto outcome = ReadUntilClosed(fd.Get(), 3000, PumpOnce);
+    fd.Reset();
     EXPECT_TRUE(outcome.closed);
     EXPECT_EQ(outcome.bytes, "");
     EXPECT_EQ(relay.changes, std::vector<std::string>{"k3x -find"});
@@ -70,10 +70,10 @@ TEST_F(DdeTest, wellFormedAdvise_fromRawPeer_isAnsweredAndKeptOpen) {
     RelayForm relay;
     relay.lyricUrl.SetText("k3x");
     LinkSource source(relay, "Quarnel", "orvaneLinkfrm");
-    const int fd = RawConnect(source.SocketPath());
-    RawSend(fd, EncodeFrame({MessageType::Advise, "lyricurl", ""}));
-    const auto outcome = ReadUntilClosed(fd, 300, PumpOnce);
-    ::close(fd);
+    auto fd = RawConnect(source.SocketPath());
+    RawSend(fd.Get(), EncodeFrame({MessageType::Advise, "lyricurl", ""}));
+    const auto outcome = ReadUntilClosed(fd.Get(), 300, PumpOnce);
+    fd.Reset();
     EXPECT_FALSE(outcome.closed);
     EXPECT_EQ(outcome.bytes, EncodeFrame({MessageType::Data, "lyricurl", "k3x"}));
 }
@@ -83,22 +83,21 @@ class DdeMalformedFromSource : public DdeTest,
 
 TEST_P(DdeMalformedFromSource, badFrameAfterLink_destinationSeesLinkClose) {
     platform::dde::MakePrivateFolder(linkFolder);
-    const int listener = RawListen(platform::dde::SocketPath("Quarnel", "orvaneLinkfrm"));
-    ASSERT_GE(listener, 0);
+    auto listener = RawListen(platform::dde::SocketPath("Quarnel", "orvaneLinkfrm"));
+    ASSERT_GE(listener.Get(), 0);
     const std::string bad = GetParam().bytes;
     // A fake source: answers the link, then sends the bad bytes and waits for the end.
-    std::thread fake([listener, bad] {
+    std::thread fake([listener = listener.Get(), bad] {
         pollfd p{listener, POLLIN, 0};
         if (::poll(&p, 1, 5000) != 1) {
             return;
         }
-        const int c = ::accept(listener, nullptr, nullptr);
+        const platform::UniqueFd c(::accept(listener, nullptr, nullptr));
         char request[64];
-        (void)::recv(c, request, sizeof request, 0);
-        RawSend(c, EncodeFrame({MessageType::Data, "lyricUrl", "x"}));
-        RawSend(c, bad);
-        ReadUntilClosed(c, 5000);
-        ::close(c);
+        (void)::recv(c.Get(), request, sizeof request, 0);
+        RawSend(c.Get(), EncodeFrame({MessageType::Data, "lyricUrl", "x"}));
+        RawSend(c.Get(), bad);
+        ReadUntilClosed(c.Get(), 5000);
     });
 
     MainForm main;
@@ -108,7 +107,6 @@ TEST_P(DdeMalformedFromSource, badFrameAfterLink_destinationSeesLinkClose) {
     EXPECT_EQ(main.closes, 1);
     EXPECT_EQ(main.received, std::vector<std::string>{"x"});
     fake.join();
-    ::close(listener);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DdeMalformedFromSource,

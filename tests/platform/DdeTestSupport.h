@@ -5,6 +5,7 @@
 #include "support/FormsTest.h"
 
 #include "platform/Failure.h"
+#include "platform/UniqueFd.h"
 #include "platform/dde/Frame.h"
 #include "platform/dde/LinkChannel.h"
 #include "platform/dde/LinkFolder.h"
@@ -62,16 +63,13 @@ public:
 
 class DdeTest : public testsupport::FormsTest {
 protected:
+    // Text boxes link through the channel, whose sockets go to the test's own folder.
+    testsupport::ScopedPlatform::Options PlatformOptions() const override {
+        return {.linkChannel = true};
+    }
     void SetUp() override {
         FormsTest::SetUp();
-        linkFolder = temp / "links";
-        platform::dde::SetLinkFolder(linkFolder);
-        platform::dde::InstallLinkChannel();
-    }
-    void TearDown() override {
-        platform::SetTextLinkBackend(nullptr);
-        platform::dde::SetLinkFolder({});
-        FormsTest::TearDown();
+        linkFolder = platform::dde::LinkFolder();
     }
 
     // Turns the loop (virtual clock) until the condition holds or real time runs out.
@@ -100,29 +98,27 @@ inline int FailureNumber(const std::function<void()>& f) {
     return 0;
 }
 
-// A blocking client socket connected to path, or -1.
-inline int RawConnect(const std::filesystem::path& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A blocking client socket connected to path, or none.
+inline platform::UniqueFd RawConnect(const std::filesystem::path& path) {
+    platform::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
+    if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        return {};
     }
     return fd;
 }
 
-// A listening socket at path, or -1.
-inline int RawListen(const std::filesystem::path& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A listening socket at path, or none.
+inline platform::UniqueFd RawListen(const std::filesystem::path& path) {
+    platform::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, 4) != 0) {
-        ::close(fd);
-        return -1;
+    if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd.Get(), 4) != 0) {
+        return {};
     }
     return fd;
 }

@@ -57,18 +57,20 @@ int WaitExit(pid_t pid, int timeoutMs, const std::function<void()>& pump = nullp
 
 // A pipe on which a child says it is ready.
 struct ReadySignal {
-    int fds[2] = {-1, -1};
-    ReadySignal() { (void)::pipe(fds); }
-    ~ReadySignal() {
-        ::close(fds[0]);
-        ::close(fds[1]);
+    ReadySignal() {
+        int fds[2] = {-1, -1};
+        (void)::pipe(fds);
+        readEnd.Reset(fds[0]);
+        writeEnd.Reset(fds[1]);
     }
-    void Send() const { (void)::write(fds[1], "r", 1); }
+    void Send() const { (void)::write(writeEnd.Get(), "r", 1); }
     bool Wait(int timeoutMs) const {
-        pollfd p{fds[0], POLLIN, 0};
+        pollfd p{readEnd.Get(), POLLIN, 0};
         char c = 0;
-        return ::poll(&p, 1, timeoutMs) == 1 && ::read(fds[0], &c, 1) == 1;
+        return ::poll(&p, 1, timeoutMs) == 1 && ::read(readEnd.Get(), &c, 1) == 1;
     }
+    platform::UniqueFd readEnd;
+    platform::UniqueFd writeEnd;
 };
 
 bool BecomeNobody() {
@@ -186,13 +188,13 @@ TEST_F(DdeTwoProcessTest, peerOfAnotherUser_isRefusedBySource) {
         if (!BecomeNobody()) {
             return 4;
         }
-        const int fd = RawConnect(path);
-        if (fd < 0) {
+        const auto fd = RawConnect(path);
+        if (!fd) {
             return 2;
         }
-        RawSend(fd, EncodeFrame({MessageType::Advise, "lyricUrl", ""}));
-        RawSend(fd, EncodeFrame({MessageType::Poke, "lyricUrl", "kill"}));
-        const auto outcome = ReadUntilClosed(fd, 3000);
+        RawSend(fd.Get(), EncodeFrame({MessageType::Advise, "lyricUrl", ""}));
+        RawSend(fd.Get(), EncodeFrame({MessageType::Poke, "lyricUrl", "kill"}));
+        const auto outcome = ReadUntilClosed(fd.Get(), 3000);
         return !outcome.closed ? 3 : outcome.bytes.empty() ? 0 : 1;
     });
     EXPECT_EQ(WaitExit(child, 10000, [] { platform::Loop().Advance(1); }), 0);
@@ -215,10 +217,10 @@ TEST_F(DdeTwoProcessTest, sourceOfAnotherUser_isRefusedByDestination) {
         if (!BecomeNobody()) {
             return 4;
         }
-        const int listener = RawListen(foreign);
+        const auto listener = RawListen(foreign);
         ready.Send();
         for (;;) {
-            const int c = ::accept(listener, nullptr, nullptr);
+            const int c = ::accept(listener.Get(), nullptr, nullptr); // left open
             RawSend(c, EncodeFrame({MessageType::Data, "lyricUrl", "stolen"}));
         }
     });
@@ -238,8 +240,8 @@ TEST_F(DdeTwoProcessTest, sourceOfAnotherUser_isRefusedByDestination) {
 TEST_F(DdeTwoProcessTest, childEndsThroughEnd_lastTextSentSocketRemovedNoCrash) {
     ReadySignal ready;
     std::fflush(nullptr); // the child's exit flushes its copies of the buffers
-    const pid_t child = ForkChild([&ready] {
-        platform::SetEndHandler(nullptr); // End() exits the process, as in the program
+    const pid_t child = ForkChild([this, &ready] {
+        Platform().EndExitsProcess();
         auto& relay = platform::FormInstance<GlobalRelayForm>::Get();
         relay.lyricUrl.SetText("bye");
         auto& own = platform::FormInstance<GlobalMainForm>::Get();

@@ -2,6 +2,7 @@
 // the relay's folder may hold any character a quoting level treats specially.
 #include "support/RecordingHandler.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedPlatform.h"
 #include "support/TempDir.h"
 
 #include "platform/config/Config.h"
@@ -48,11 +49,9 @@ protected:
         if (std::system("command -v gio >/dev/null 2>&1") != 0) {
             GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
         }
-        platform::Config::Instance().Clear();
         platform::Config::Instance().Set("Registry", (temp / "registry").string());
         std::filesystem::create_directories(temp / "system-data");
     }
-    void TearDown() override { platform::Config::Instance().Clear(); }
 
     // Registers the scheme as the relay does, for a relay at program.
     static void RegisterRelay(const std::filesystem::path& program) {
@@ -67,6 +66,7 @@ protected:
     }
 
     testsupport::TempDir temp;
+    testsupport::ScopedPlatform scope{temp.Path(), nullptr};
     // Only the test's own desktop entries and defaults are seen.
     ScopedEnv data{"XDG_DATA_HOME", (temp / "data").string()};
     ScopedEnv config{"XDG_CONFIG_HOME", (temp / "config").string()};

@@ -1,6 +1,8 @@
 // The registry store through its functions, the desktop registration of a URL scheme, and
 // ShellOpen of a registered scheme, all in temporary folders.
 #include "support/RecordingHandler.h"
+#include "support/ScopedEnv.h"
+#include "support/ScopedPlatform.h"
 #include "support/TempDir.h"
 
 #include "platform/config/Config.h"
@@ -21,43 +23,15 @@
 using namespace platform::registry;
 namespace fs = std::filesystem;
 using testsupport::ReadBytes;
+using testsupport::ScopedEnv;
 using testsupport::WriteBytes;
 
 namespace {
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-            had_ = true;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_) {
-            ::setenv(name_, old_.c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 const std::string kClasses = "SOFTWARE\\Classes\\orvane";
 
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::Config::Instance().Clear(); }
-    void TearDown() override { platform::Config::Instance().Clear(); }
-
     // What the relay writes on every run.
     void WriteLinkScheme(const std::string& command) {
         Key key;
@@ -78,6 +52,7 @@ protected:
     }
 
     testsupport::TempDir temp;
+    testsupport::ScopedPlatform scope{temp.Path(), nullptr};
     ScopedEnv config{"XDG_CONFIG_HOME", (temp / "config").string()};
     ScopedEnv data{"XDG_DATA_HOME", (temp / "data").string()};
     const std::string relay = R"("/opt/orvane/quarnel" %1)";

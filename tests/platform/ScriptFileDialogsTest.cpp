@@ -1,6 +1,6 @@
+#include "support/ScopedPlatform.h"
 #include "support/TempDir.h"
 
-#include "platform/App.h"
 #include "platform/config/Config.h"
 #include "platform/forms/ScriptFileDialogs.h"
 
@@ -94,15 +94,12 @@ TEST(ScriptFileDialogs, everyBox_isAppendedToTheLogAsOneLine) {
     testsupport::TempDir temp;
     WriteBytes(temp / "log", "earlier line\n");
     ScriptFileDialogs dialogs({}, temp / "log");
-    SetDialogs(&dialogs);
-    SetProgramTitle("Quarnel");
+    const testsupport::ScopedPlatform scope{temp.Path(), {.dialogs = &dialogs, .title = "Quarnel"}};
     MsgBox("You have clicked a Orvane Featured Lyric link. Please note, Orvane must be open for "
            "these links to work.",
            MsgButtons::OK, MsgIcon::Information);
     MsgBox("line one\r\nline two\ttab \\ backslash", MsgButtons::OK, MsgIcon::None, "Titled");
     InputBox("Your name?", "Ask");
-    SetDialogs(nullptr);
-    SetProgramTitle("Orvane");
     EXPECT_EQ(ReadBytes(temp / "log"),
               "earlier line\n"
               "Quarnel\tYou have clicked a Orvane Featured Lyric link. Please note, Orvane must "
@@ -113,7 +110,7 @@ TEST(ScriptFileDialogs, everyBox_isAppendedToTheLogAsOneLine) {
 
 TEST(ScriptFileDialogs, fromSettings_onlyWhenAsked) {
     testsupport::TempDir temp;
-    Config::Instance().Clear();
+    const testsupport::ScopedPlatform scope{temp.Path(), nullptr};
     EXPECT_EQ(DialogsFromSettings(), nullptr);
 
     WriteBytes(temp / "answers", "No\n");
@@ -128,5 +125,4 @@ TEST(ScriptFileDialogs, fromSettings_onlyWhenAsked) {
     Config::Instance().Clear();
     Config::Instance().Set("DialogLog", (temp / "log2").string());
     EXPECT_EQ(DialogsFromSettings(), nullptr); // a log alone asks for nothing
-    Config::Instance().Clear();
 }

@@ -6,9 +6,9 @@
 #include "support/StandIn.h"
 
 #include "platform/App.h"
+#include "platform/UniqueFd.h"
 #include "platform/config/Config.h"
 #include "platform/dde/Frame.h"
-#include "platform/dde/LinkChannel.h"
 #include "platform/dde/LinkFolder.h"
 #include "platform/forms/EventLoop.h"
 #include "platform/registry/Registry.h"
@@ -36,15 +36,17 @@ using Clock = std::chrono::steady_clock;
 
 class RelayTest : public testsupport::FormsTest {
 protected:
+    // The main window links to the relay through the channel, in the test's own folder.
+    testsupport::ScopedPlatform::Options PlatformOptions() const override {
+        return {.linkChannel = true};
+    }
     void SetUp() override {
         FormsTest::SetUp();
         site = std::make_unique<testsupport::StandIn>();
         site->Configure();
         ClearDrives();
         MapDrive("c:", temp / "c");
-        links = temp / "links";
-        dde::SetLinkFolder(links);
-        dde::InstallLinkChannel();
+        links = dde::LinkFolder();
         Config::Instance().Set("Registry", (temp / "registry").string());
         WriteBytes(temp / "script", "");
     }
@@ -55,7 +57,6 @@ protected:
         }
         FormInstance<orvaneFrm>::Reset();
         FormInstance<settings::settings>::Reset();
-        dde::SetLinkFolder({});
         site.reset();
         FormsTest::TearDown();
     }
@@ -131,29 +132,30 @@ protected:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        int fd = -1;
-        while (fd < 0 && Clock::now() < end) {
-            fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-                ::close(fd);
-                fd = -1;
+        UniqueFd fd;
+        while (!fd && Clock::now() < end) {
+            UniqueFd attempt(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            if (::connect(attempt.Get(), reinterpret_cast<const sockaddr*>(&address),
+                          sizeof address) == 0) {
+                fd = std::move(attempt);
+            } else {
                 ::usleep(2000);
             }
         }
-        if (fd < 0) {
+        if (!fd) {
             return false;
         }
         const std::string advise = dde::EncodeFrame({dde::MessageType::Advise, "lyricUrl", {}});
-        (void)::send(fd, advise.data(), advise.size(), MSG_NOSIGNAL);
+        (void)::send(fd.Get(), advise.data(), advise.size(), MSG_NOSIGNAL);
         dde::FrameReader reader;
         bool offered = false;
         while (!offered && Clock::now() < end) {
-            pollfd p{fd, POLLIN, 0};
+            pollfd p{fd.Get(), POLLIN, 0};
             if (::poll(&p, 1, 10) <= 0) {
                 continue;
             }
             char buffer[4096];
-            const auto n = ::recv(fd, buffer, sizeof buffer, 0);
+            const auto n = ::recv(fd.Get(), buffer, sizeof buffer, 0);
             if (n <= 0) {
                 break;
             }
@@ -163,7 +165,6 @@ protected:
                 offered = offered || m.text.find("-find") != std::string::npos;
             }
         }
-        ::close(fd);
         return offered;
     }
 

@@ -25,17 +25,17 @@ constexpr const char* kNotice = "You have clicked a Orvane Featured Lyric link. 
 
 class orvaneLinkFrmTest : public testsupport::FormsTest {
 protected:
+    testsupport::ScopedPlatform::Options PlatformOptions() const override {
+        return {.title = "Quarnel"};
+    }
     void SetUp() override {
         FormsTest::SetUp();
-        platform::SetProgramTitle("Quarnel");
-        links = temp / "links";
-        platform::dde::SetLinkFolder(links);
+        links = platform::dde::LinkFolder();
         platform::Config::Instance().Set("Registry", (temp / "registry").string());
     }
     void TearDown() override {
         FormInstance<orvaneLinkFrm>::Reset();
         orvaneLinkFrm::SetCommandLine("");
-        platform::dde::SetLinkFolder({});
         FormsTest::TearDown();
     }
 
@@ -155,7 +155,7 @@ TEST_F(orvaneLinkFrmTest, load_linkFolderUsable_offersTheLinkOnItsItem) {
 TEST_F(orvaneLinkFrmTest, schemeCommand_programFolderOfAnyName_namesTheRelayExactly) {
     for (const auto& name : testsupport::AwkwardFolderNames()) {
         SCOPED_TRACE(name.name);
-        platform::SetProgramFolder(temp / name.folder);
+        Platform().SetProgramFolder(temp / name.folder);
         const auto args = platform::registry::SplitCommandLine(relay::SchemeCommand());
         EXPECT_EQ(args,
                   (std::vector<std::string>{(temp / name.folder / "quarnel").string(), "%1"}));

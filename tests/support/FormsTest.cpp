@@ -5,7 +5,9 @@
 namespace testsupport {
 
 void FormsTest::SetUp() {
-    platform_.emplace(temp.Path(), &dialogs);
+    auto options = PlatformOptions();
+    options.dialogs = &dialogs;
+    platform_.emplace(temp.Path(), options);
     programFolder = platform_->ProgramFolder();
     // c: always exists, as on the program's own system.
     drives_.clear();

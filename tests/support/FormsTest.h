@@ -19,6 +19,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // What the test's platform scope sets besides the defaults (the scripted dialogs are
+    // always this fixture's own); a fixture overrides it for, e.g., another program title.
+    virtual ScopedPlatform::Options PlatformOptions() const { return {}; }
+    // The scope that holds the process-wide settings while the test runs.
+    ScopedPlatform& Platform() { return *platform_; }
+
     // Maps a drive letter ("e:") to a folder (created when missing); replaces the map.
     void MapDrive(const std::string& drive, const std::filesystem::path& folder);
     void ClearDrives();

@@ -44,20 +44,20 @@ StandIn::StandIn(const std::vector<std::string>& extraArgs) {
     }
     argv.push_back(nullptr);
 
-    out_ = ::memfd_create("orvane-standin-out", MFD_CLOEXEC);
-    if (out_ < 0) {
+    out_.Reset(::memfd_create("orvane-standin-out", MFD_CLOEXEC));
+    if (!out_) {
         throw std::runtime_error("memfd_create failed");
     }
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0) {
-        ::close(out_);
+        out_.Reset();
         throw std::runtime_error("fork failed");
     }
     if (pid_ == 0) {
         // Child: dies with the test process, writes its output into the memory file.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent || ::dup2(out_, STDOUT_FILENO) < 0) {
+        if (::getppid() != parent || ::dup2(out_.Get(), STDOUT_FILENO) < 0) {
             ::_exit(127);
         }
         ::execv(argv[0], argv.data());
@@ -104,10 +104,7 @@ void StandIn::Stop() {
         }
         pid_ = -1;
     }
-    if (out_ >= 0) {
-        ::close(out_);
-        out_ = -1;
-    }
+    out_.Reset();
 }
 
 std::string StandIn::BaseAddress() const {
@@ -126,7 +123,7 @@ std::string StandIn::Output() const {
     char buffer[4096];
     off_t at = 0;
     while (true) {
-        const ssize_t n = ::pread(out_, buffer, sizeof buffer, at);
+        const ssize_t n = ::pread(out_.Get(), buffer, sizeof buffer, at);
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the stand-in lyrics service and maker site (orvane-standin) for one test: started on a
 // free port of 127.0.0.1, stopped when the object goes.
+#include "platform/UniqueFd.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -40,7 +42,7 @@ private:
     std::string Output() const;
     void Stop();
     int pid_ = -1;
-    int out_ = -1; // the stand-in's standard output (an anonymous memory file)
+    platform::UniqueFd out_; // the stand-in's standard output (an anonymous memory file)
     int port_ = 0;
     std::size_t logStart_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "TagFormFixtures.h"
 #include "support/FormsTest.h"
 
+#include "platform/UniqueFd.h"
 #include "platform/forms/Form.h"
 #include "tags/clsID3V230Writer.h"
 #include "tags/frmTagger.h"
@@ -30,17 +31,17 @@ ProcessResult RunProgram(const std::vector<std::string>& args) {
     if (::pipe(pipeFds) != 0) {
         return {};
     }
+    platform::UniqueFd readEnd(pipeFds[0]);
+    platform::UniqueFd writeEnd(pipeFds[1]);
     const pid_t child = ::fork();
     if (child < 0) {
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
         return {};
     }
     if (child == 0) {
-        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::dup2(writeEnd.Get(), STDOUT_FILENO);
         const int devNull = ::open("/dev/null", O_WRONLY);
         ::dup2(devNull, STDERR_FILENO);
-        ::close(pipeFds[0]);
+        readEnd.Reset();
         std::vector<char*> argv;
         for (const auto& a : args) {
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -49,17 +50,17 @@ ProcessResult RunProgram(const std::vector<std::string>& args) {
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
-    ::close(pipeFds[1]);
+    writeEnd.Reset(); // the child's copy is the only writer left: its end is the end of output
     ProcessResult result;
     char buffer[4096];
     for (;;) {
-        const auto n = ::read(pipeFds[0], buffer, sizeof buffer);
+        const auto n = ::read(readEnd.Get(), buffer, sizeof buffer);
         if (n <= 0) {
             break;
         }
         result.output.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(pipeFds[0]);
+    readEnd.Reset();
     int status = 0;
     ::waitpid(child, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
