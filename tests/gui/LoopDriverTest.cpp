@@ -172,9 +172,17 @@ TEST_F(LoopDriverTest, modalForm_show_returnsOnlyWhenHidden) {
     SampleForm form;
     form.Load();
     form.ticker.SetEnabled(true);
-    QTimer::singleShot(200, &context, [&] { form.Hide(); });
     QElapsedTimer clock;
     clock.start();
+    // The form hides itself once the ticker has run a few times under it (or, when timers never
+    // run under a modal form, after a few seconds); a loaded machine only makes it wait longer.
+    QTimer hider;
+    QObject::connect(&hider, &QTimer::timeout, &context, [&] {
+        if ((clock.elapsed() >= 200 && form.ticks >= 3) || clock.elapsed() >= 5000) {
+            form.Hide();
+        }
+    });
+    hider.start(10);
     form.Show(true);
     EXPECT_GE(clock.elapsed(), 150);
     EXPECT_FALSE(form.Visible());

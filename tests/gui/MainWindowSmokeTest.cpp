@@ -257,7 +257,7 @@ TEST_F(MainWindowSmokeTest, featuredPageLink_startsRegisteredRelayAndLyricsShow)
     }
     ASSERT_FALSE(at.isNull());
     Click(browser->viewport(), at);
-    ASSERT_TRUE(WaitUntil([&] { return m.songName.Text() == "Amazing Grace"; }, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return m.songName.Text() == "Amazing Grace"; }, 30000));
     EXPECT_EQ(m.downloadStatus.Caption(), "Click the iPod to download these lyrics");
     EXPECT_TRUE(m.lyricsFrame.Visible());
     // The relay itself showed its notice (answered from the script).

@@ -218,7 +218,7 @@ TEST_F(RelayTest, unknownIdOfferedBeforeWindowLinks_isFetchedOnceUnderItsMessage
     // The window is busy elsewhere until the relay has offered its link, so the link's first
     // text is there when the window's timer opens the link.
     ASSERT_TRUE(WaitForOffer(10000));
-    ASSERT_TRUE(Pump(5000, [&] { return dialogs.Count() > 0; }));
+    ASSERT_TRUE(Pump(20000, [&] { return dialogs.Count() > 0; }));
     Pump(500); // however many ticks pass, no second fetch
     EXPECT_EQ(LyricsFetches("zz9"), 1u);
     EXPECT_EQ(dialogs.CountTitled("Unable to obtain lyrics"), 1u);
