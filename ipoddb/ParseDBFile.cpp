@@ -99,15 +99,13 @@ void clsITunesDB::ParseDBFile() {
     playlistArray_.Reset(0);
     nbrIPodSongs = 0;
     nbrIPodPlaylists = 0;
-    const std::string path = settings::CurrentIPodDrive() + kDatabasePath;
-
-    if (!platform::fs::FileExists(path)) {
+    if (!settings::IPodFileExists(kDatabasePath)) {
         platform::MsgBox(kNoIPodText, platform::MsgButtons::OK, platform::MsgIcon::Critical,
                          "No iPod found");
         return;
     }
 
-    platform::fs::File file(path, platform::fs::File::Mode::Read);
+    platform::fs::File file(settings::IPodPath(kDatabasePath), platform::fs::File::Mode::Read);
     DbFileReader in(file);
     dbFileLength_ = SaturateToLong(in.Length());
     if (in.Length() < kSmallestSetUpDatabase) {

@@ -23,12 +23,6 @@ constexpr std::string_view kContactsNotice =
     "Orvane has detected that there is not a lyrics folder on your iPod. We will create one for "
     "you in the Contacts section of your iPod now. Message code: ";
 
-// A drive text is a letter and a colon; anything else is no drive at all.
-bool IsDrive(const std::string& drive) {
-    return drive.size() == 2 && drive[1] == ':' &&
-           std::isalpha(static_cast<unsigned char>(drive[0])) != 0;
-}
-
 bool IsNotes(const std::string& target) {
     if (target == NotesTarget) {
         return true;
@@ -57,29 +51,6 @@ bool IsForbiddenInName(char c) {
 }
 
 } // namespace
-
-std::string IPodDrive() {
-    const std::string drive = settings::CurrentIPodDrive();
-    return IsDrive(drive) ? drive : std::string();
-}
-
-std::string IPodPath(const std::string& pathBelowDrive) {
-    const std::string drive = IPodDrive();
-    if (drive.empty()) {
-        platform::Fail(platform::FailureKind::DeviceUnavailable);
-    }
-    return drive + pathBelowDrive;
-}
-
-bool IPodFileExists(const std::string& pathBelowDrive) {
-    const std::string drive = IPodDrive();
-    return !drive.empty() && platform::fs::FileExists(drive + pathBelowDrive);
-}
-
-bool IPodFolderExists(const std::string& pathBelowDrive) {
-    const std::string drive = IPodDrive();
-    return !drive.empty() && platform::fs::FolderExists(drive + pathBelowDrive);
-}
 
 bool IsIPodConnected(const std::string& messageCode) {
     if (IPodFileExists(IPodPresenceFile)) {

@@ -4,6 +4,8 @@
 //
 // Every iPod path is the iPod drive of the settings window ("e:"), read anew at each use,
 // followed by a path that starts with a backslash ("\notes\Lyrics\").
+#include "settings/IPodDrive.h"
+
 #include <string>
 
 namespace mainwindow {
@@ -25,16 +27,11 @@ inline constexpr const char* ContactsLyricsRoot = "\\contacts\\lyrics\\";
 inline constexpr const char* NotesTarget = "Notes";
 inline constexpr const char* ContactsTarget = "Contacts";
 
-// The iPod drive as the settings window's drive list gives it now ("e:"); empty when the list
-// holds no drive.
-std::string IPodDrive();
-// The iPod drive followed by pathBelowDrive, with no separator added. Throws
-// platform::Failure (device unavailable) when there is no drive, so that an iPod path never
-// turns into a path of this computer's own root.
-std::string IPodPath(const std::string& pathBelowDrive);
-// File and folder tests below the iPod drive; false when there is no drive.
-bool IPodFileExists(const std::string& pathBelowDrive);
-bool IPodFolderExists(const std::string& pathBelowDrive);
+// The iPod drive and the paths below it (settings/IPodDrive.h).
+using settings::IPodDrive;
+using settings::IPodFileExists;
+using settings::IPodFolderExists;
+using settings::IPodPath;
 
 // True when the iPod's music database is there. Otherwise shows the critical box
 // "No iPod found" ending in the caller's message code, and returns false.

@@ -16,8 +16,8 @@ using CardParts = std::array<std::string, CardPartCount>;
 // and its 146 character made into an apostrophe.
 std::string ConvertLyricsForContacts(const std::string& text);
 
-// Part k holds the characters 1900*(k-1)+1 to 1900*k of the text (characters, not bytes);
-// parts past the end are empty, characters past the 22,800th are dropped.
+// Piece k of the card holds the characters 1900*(k-1)+1 to 1900*k of the text (characters, not
+// bytes); parts past the end are empty, characters past the 22,800th are dropped.
 CardParts SplitIntoCardParts(const std::string& text);
 
 // Writes the card "<title>.vcf" in the artist's folder below the Contacts lyrics root (folders

@@ -16,10 +16,10 @@ class clsITunesDB;
 namespace mainwindow {
 
 // Colours as 0xRRGGBB.
-inline constexpr platform::Color kTabBarColor = 0xE7F8FF;   // &HFFF8E7
-inline constexpr platform::Color kBoxWhite = 0xFFFFFF;      // &HFFFFFF
-inline constexpr platform::Color kBoxPaleYellow = 0xFFFF80; // &H80FFFF
-inline constexpr platform::Color kStatusBlue = 0x097BC6;    // &HC67B09
+inline constexpr platform::Color kTabBarColor = 0xE7F8FF;
+inline constexpr platform::Color kBoxWhite = 0xFFFFFF;
+inline constexpr platform::Color kBoxPaleYellow = 0xFFFF80;
+inline constexpr platform::Color kStatusBlue = 0x097BC6;
 
 class orvaneFrm : public platform::Form {
 public:
