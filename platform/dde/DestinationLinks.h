@@ -1,7 +1,7 @@
 #pragma once
 // The link backend of text boxes (see LinkChannel.h for what it does).
 #include "platform/dde/Connection.h"
-#include "platform/forms/Controls.h"
+#include "platform/forms/TextBox.h"
 
 #include <cstdint>
 #include <deque>
