@@ -6,8 +6,11 @@
 #include "FuzzHarness.h"
 
 #include "platform/App.h"
-#include "platform/forms/Controls.h"
+#include "platform/forms/CheckBoxes.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/ItemLists.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/TextBox.h"
 #include "settings/save.h"
 
 #include <cstddef>

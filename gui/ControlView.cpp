@@ -3,7 +3,14 @@
 #include "gui/Guard.h"
 #include "gui/QtText.h"
 #include "gui/views/Views.h"
-#include "platform/forms/Controls.h"
+#include "platform/forms/CheckBoxes.h"
+#include "platform/forms/CommandButton.h"
+#include "platform/forms/DriveListBox.h"
+#include "platform/forms/ItemLists.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/WebBrowser.h"
 
 #include <QFont>
 #include <QPalette>

@@ -2,8 +2,15 @@
 // The main window: tab bar, featured page, search panel with result list and lyrics view,
 // the iPod song panel, and the hidden controls that hold the working state of a search, a
 // lyrics view and a batch.
-#include "platform/forms/Controls.h"
+#include "platform/forms/CommandButton.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/ItemLists.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/Panels.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/Timer.h"
+#include "platform/forms/WebBrowser.h"
 
 #include <functional>
 #include <memory>

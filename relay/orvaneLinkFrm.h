@@ -2,8 +2,9 @@
 // Quarnel's only window: registers the orvane: link scheme, offers a clicked link as the text
 // of its link item lyricUrl, and ends 100 ms later or when "kill" is poked into the item.
 #include "platform/dde/LinkSource.h"
-#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/Timer.h"
 
 #include <memory>
 #include <string>

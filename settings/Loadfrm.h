@@ -2,8 +2,11 @@
 // The start-up window: fetches the maker's version file, restores the settings, tells the
 // user about a new version five seconds later, and opens the main window three seconds after
 // that.
-#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/Panels.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/Timer.h"
 
 #include <functional>
 #include <string>

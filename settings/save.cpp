@@ -2,8 +2,10 @@
 
 #include "platform/App.h"
 #include "platform/Failure.h"
-#include "platform/forms/Controls.h"
+#include "platform/forms/CheckBoxes.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/ItemLists.h"
+#include "platform/forms/TextBox.h"
 #include "platform/fs/FileReplacement.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/text/CodePage.h"

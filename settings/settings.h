@@ -1,8 +1,14 @@
 #pragma once
 // The settings window: its controls are the program's settings (iPod drive, delivery
 // target, single-song option) and there is no other copy of them.
-#include "platform/forms/Controls.h"
+#include "platform/forms/CheckBoxes.h"
+#include "platform/forms/CommandButton.h"
+#include "platform/forms/DriveListBox.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/Panels.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/Timer.h"
 #include "settings/DeliveryTarget.h"
 #include "settings/SingleSongOption.h"
 

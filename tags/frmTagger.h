@@ -8,8 +8,12 @@
 // changes (the lyric, and values whose trailing blanks it trims), every other frame as it
 // was stored and in its place; the ID3v1.1 block keeps what the form does not change. Both
 // tags are written in one copy of the file, synced once and renamed over it.
-#include "platform/forms/Controls.h"
+#include "platform/forms/CommandButton.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/ItemLists.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/Panels.h"
+#include "platform/forms/TextBox.h"
 #include "tags/ID3V230StoredTag.h"
 
 #include <memory>

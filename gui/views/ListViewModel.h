@@ -2,7 +2,7 @@
 // The rows of a list view as a Qt item model that reads them from the list view itself: no
 // copy per row, so a list of tens of thousands of songs fills and scrolls at once. Sync()
 // tells the views what the last change of the list view touched.
-#include "platform/forms/Controls.h"
+#include "platform/forms/ListView.h"
 
 #include <QAbstractTableModel>
 

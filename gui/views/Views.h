@@ -1,7 +1,14 @@
 #pragma once
 // Makers of the view of each kind of control.
 #include "gui/ControlView.h"
-#include "platform/forms/Controls.h"
+#include "platform/forms/CheckBoxes.h"
+#include "platform/forms/CommandButton.h"
+#include "platform/forms/DriveListBox.h"
+#include "platform/forms/ItemLists.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/WebBrowser.h"
 
 #include <memory>
 

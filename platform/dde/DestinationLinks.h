@@ -2,7 +2,7 @@
 // The link backend of text boxes (see LinkChannel.h for what it does).
 #include "platform/UniqueFd.h"
 #include "platform/dde/Connection.h"
-#include "platform/forms/Controls.h"
+#include "platform/forms/TextBox.h"
 
 #include <cstdint>
 #include <deque>

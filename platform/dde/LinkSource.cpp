@@ -4,9 +4,9 @@
 #include "platform/dde/LinkFolder.h"
 #include "platform/dde/LinkLifetime.h"
 #include "platform/dde/PeerCredentials.h"
-#include "platform/forms/Controls.h"
 #include "platform/forms/EventLoop.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/TextBox.h"
 #include "platform/text/CodePage.h"
 
 #include <algorithm>

@@ -1,5 +1,8 @@
 #pragma once
 // Base of every control: kind, name, geometry in twips, visibility, container.
+// Each control fires its events through Handler slots that the owning form wires to its
+// handler methods; program changes and user actions differ only where the program's own
+// logic needs it (a list view's ItemCheck).
 #include <cstdint>
 #include <functional>
 #include <string>

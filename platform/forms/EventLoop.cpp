@@ -1,6 +1,6 @@
 #include "platform/forms/EventLoop.h"
 
-#include "platform/forms/Controls.h"
+#include "platform/forms/Timer.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "platform/forms/Form.h"
 
-#include "platform/forms/Controls.h"
 #include "platform/forms/EventLoop.h"
+#include "platform/forms/Timer.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 
 #include "gui/PageLoader.h"
 #include "gui/QtFrontEnd.h"
-#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/WebBrowser.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

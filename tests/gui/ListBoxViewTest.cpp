@@ -3,8 +3,9 @@
 #include "GuiTest.h"
 
 #include "gui/QtFrontEnd.h"
-#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/ItemLists.h"
+#include "platform/forms/Panels.h"
 
 #include <QListWidget>
 

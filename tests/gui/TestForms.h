@@ -1,7 +1,14 @@
 #pragma once
 // Small forms of the tests' own, one control of each kind, with counters for their events.
-#include "platform/forms/Controls.h"
+#include "platform/forms/CheckBoxes.h"
+#include "platform/forms/CommandButton.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/ItemLists.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/Panels.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/Timer.h"
 
 #include <string>
 #include <vector>

@@ -7,6 +7,7 @@
 #include "platform/Failure.h"
 #include "platform/config/Config.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/DriveListBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -10,9 +10,9 @@
 #include "platform/dde/LinkChannel.h"
 #include "platform/dde/LinkFolder.h"
 #include "platform/dde/LinkSource.h"
-#include "platform/forms/Controls.h"
 #include "platform/forms/EventLoop.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/TextBox.h"
 
 #include <chrono>
 #include <cstring>

@@ -1,9 +1,11 @@
 #include "support/FormsTest.h"
 
 #include "platform/App.h"
-#include "platform/forms/Controls.h"
+#include "platform/forms/CommandButton.h"
 #include "platform/forms/EventLoop.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/Timer.h"
 
 using namespace platform;
 

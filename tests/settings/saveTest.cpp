@@ -8,7 +8,11 @@
 #include "platform/forms/EventLoop.h"
 #include "platform/fs/FileReplacement.h"
 
-#include "platform/forms/Controls.h"
+#include "platform/forms/CheckBoxes.h"
+#include "platform/forms/ItemLists.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/TextBox.h"
+#include "platform/forms/Timer.h"
 #include "platform/text/CodePage.h"
 
 #include <optional>

@@ -4,9 +4,9 @@
 #include "platform/config/Config.h"
 #include "platform/dde/LinkChannel.h"
 #include "platform/dde/LinkFolder.h"
-#include "platform/forms/Controls.h"
 #include "platform/forms/EventLoop.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/TextBox.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/CodePage.h"
 

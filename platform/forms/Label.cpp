@@ -1,0 +1,10 @@
+#include "platform/forms/Label.h"
+
+#include <utility>
+
+namespace platform {
+
+Label::Label(Form& owner, std::string name, int index)
+    : Control(owner, ControlKind::Label, std::move(name), index) {}
+
+} // namespace platform
