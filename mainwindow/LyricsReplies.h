@@ -8,6 +8,9 @@
 
 namespace mainwindow {
 
+// The lyrics service's reply for a lyrics id it does not know.
+inline constexpr const char* NotFoundReply = "<response code=\"4\">NOT_FOUND</response>";
+
 // One hit of a search, in reply order.
 struct SearchHit {
     std::string hid;    // the lyrics id as LyricsRequest takes it

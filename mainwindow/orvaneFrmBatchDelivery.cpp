@@ -20,9 +20,6 @@ using platform::MsgBox;
 using platform::MsgButtons;
 using platform::MsgIcon;
 
-// The lyrics service's reply for a lyrics id it does not know.
-constexpr const char* kNotFoundReply = "<response code=\"4\">NOT_FOUND</response>";
-
 void ShowEmptyQueueBox() {
     MsgBox("I could not retrieve the lyrics address on the web. There may be a problem with our "
            "lyrics webserver. Please try again later..",
@@ -30,7 +27,7 @@ void ShowEmptyQueueBox() {
 }
 
 bool NoLyrics(const std::string& lyrics) {
-    return lyrics.empty() || lyrics.find(kNotFoundReply) != std::string::npos;
+    return lyrics.empty() || lyrics.find(NotFoundReply) != std::string::npos;
 }
 
 } // namespace
@@ -133,10 +130,6 @@ void orvaneFrm::LyricsCmd_Click() {
             songLocation2.Clear();
         }
     });
-}
-
-void orvaneFrm::writeID3_Click() {
-    // The batch to MP3 files comes with the tag form.
 }
 
 } // namespace mainwindow

@@ -94,7 +94,7 @@ TEST_F(BatchTest, search_queuesFirstHitsBesideTheirLocations_missesDropOut) {
         SCOPED_TRACE(c.what);
         FormInstance<orvaneFrm>::Reset();
         dialogs.Clear();
-        Target("MP3"); // its delivery does not take from the queue yet
+        Target("none"); // no delivery: the queue stays as the search leaves it
         auto& m = ListSongs(c.selected);
         for (const auto& id : c.queuedBefore) {
             m.SyncUrlList.AddItem(id);
@@ -110,7 +110,7 @@ TEST_F(BatchTest, search_queuesFirstHitsBesideTheirLocations_missesDropOut) {
         for (int row = 0; row < m.ipodSongs.Count(); ++row) {
             EXPECT_FALSE(m.ipodSongs.Item(row).checked) << row;
         }
-        EXPECT_EQ(m.syncStatus.Caption(), "Downloading lyrics to iPod (MP3s)");
+        EXPECT_EQ(m.syncStatus.Caption(), "Click the iPod to download lyrics");
     }
 }
 
@@ -204,7 +204,7 @@ TEST_F(BatchTest, dispatch_statusLineNamesTargetThenDeliveryRuns) {
     const std::vector<Case> cases = {
         {"Notes", "Downloaded Shenandoah by Traditional to your iPod.", true, false},
         {"Contacts", "Downloaded Shenandoah by Traditional to your iPod.", false, true},
-        {"MP3", "Downloading lyrics to iPod (MP3s)", false, false},
+        {"MP3", "Lyric Download Complete.", false, false},
         {"notes", "Click the iPod to download lyrics", false, false}, // compared exactly
     };
     for (const auto& c : cases) {

@@ -1,0 +1,162 @@
+// The batch to MP3 files through the real windows offscreen: the target "MP3" chosen and saved
+// in the settings window with the mouse, the demo iPod listed, an AAC song and two MP3 songs
+// checked, the sync picture clicked, every box answered with its OK button, the lyrics found
+// in the two MP3 files' tags and the AAC song reported as not stored.
+#include "GuiTest.h"
+
+#include "gui/QtFrontEnd.h"
+#include "mainwindow/IPodFolders.h"
+#include "mainwindow/orvaneFrm.h"
+#include "platform/config/Config.h"
+#include "platform/forms/Form.h"
+#include "platform/shell/Shell.h"
+#include "settings/settings.h"
+#include "support/StandIn.h"
+#include "tags/clsID3V230Reader.h"
+#include "tags/frmTagger.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTreeView>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace platform;
+using gui::WidgetOf;
+using gui::WindowOf;
+
+namespace guitest {
+namespace {
+
+// What a message box showed, and the batch's status line while it was open.
+struct SeenBox {
+    std::string title;
+    std::string text;
+    std::string status;
+};
+
+class MP3BatchTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        SetInstanceLockFolder(temp / "locks");
+        const char* bin = std::getenv("ORVANE_BIN_DIR");
+        const auto tool =
+            std::filesystem::path(bin != nullptr ? bin : ".") / "bin" / "orvane-demo-ipod";
+        ipod = temp / "ipod";
+        const std::string command = "'" + tool.string() + "' '" + ipod.string() + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::filesystem::create_directories(temp / "c");
+        Config::Instance().Set("Drives", "c:=" + (temp / "c").string() + ";e:=" + ipod.string());
+        testsupport::WriteBytes(
+            temp / "settings.set",
+            "TextBox\r\nsaveLyricsTo\r\nStartText\r\nNotes\r\nEndText\r\n|<->|\r\n"
+            "TextBox\r\nusesame\r\nStartText\r\nNo\r\nEndText\r\n|<->|\r\n"
+            "TextBox\r\nipodlocationbackup\r\nStartText\r\ne:\r\nEndText\r\n|<->|\r\n");
+        site = std::make_unique<testsupport::StandIn>();
+        site->Configure();
+    }
+    void TearDown() override {
+        FormInstance<tags::frmTagger>::Reset();
+        FormInstance<mainwindow::orvaneFrm>::Reset();
+        FormInstance<settings::settings>::Reset();
+        site.reset();
+        GuiTest::TearDown();
+    }
+
+    // Answers the next count message boxes with a click on their OK or Yes button.
+    void AnswerBoxes(int count, std::vector<SeenBox>& seen) {
+        if (count == 0) {
+            return;
+        }
+        OnNextModal([this, count, &seen](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
+                            mainwindow::MainWindow().syncStatus.Caption()});
+            AnswerBoxes(count - 1, seen);
+            QAbstractButton* button = box->button(QMessageBox::Ok);
+            if (button == nullptr) {
+                button = box->button(QMessageBox::Yes);
+            }
+            ASSERT_NE(button, nullptr);
+            Click(button);
+        });
+    }
+
+    std::string StoredLyric(const char* file) const {
+        tags::clsID3V230Reader reader;
+        reader.ReadID3V230Tag((ipod / "iPod_Control" / "Music" / file).string());
+        return reader.lyrics();
+    }
+
+    std::filesystem::path ipod;
+    std::unique_ptr<testsupport::StandIn> site;
+};
+
+} // namespace
+
+TEST_F(MP3BatchTest, demoIPodWithTargetMP3_lyricsInTheMP3FilesAACSongReportedNotStored) {
+    auto& m = mainwindow::MainWindow();
+    m.Show();
+    ASSERT_TRUE(WaitUntil([&] { return WindowOf(m) != nullptr; }));
+
+    // Settings: the MP3 target, saved.
+    std::vector<SeenBox> seen;
+    Click(WidgetOf(m.settingsPic));
+    auto& s = settings::SettingsWindow();
+    ASSERT_TRUE(WaitUntil([&] { return WindowOf(s) != nullptr && WindowOf(s)->isVisible(); }));
+    Click(WidgetOf(s.saveMP3));
+    AnswerBoxes(1, seen);
+    Click(WidgetOf(s.Label17));
+    ASSERT_TRUE(WaitUntil([&] { return seen.size() == 1; }));
+    EXPECT_EQ(seen[0].title, "Settings Saved");
+    WindowOf(s)->close();
+    EXPECT_EQ(settings::SettingsWindow().saveLyricsTo.Text(), "MP3");
+
+    // The song list: Frankie and Johnny (an AAC file), Amazing Grace, Swing Low.
+    AnswerBoxes(1, seen);
+    Click(WidgetOf(m.songsPic));
+    auto* list = qobject_cast<QTreeView*>(WidgetOf(m.ipodSongs));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return list->model()->rowCount() == 20; }));
+    ASSERT_EQ(list->model()->index(10, 0).data().toString(), QString("Frankie and Johnny"));
+    for (const int row : {10, 0, 1}) {
+        Click(list->viewport(), CheckBoxCentre(*list, row));
+        EXPECT_EQ(CheckOf(*list, row), Qt::Checked) << row;
+    }
+
+    // The notice, then one box per song with its tag text.
+    seen.clear();
+    AnswerBoxes(4, seen);
+    Click(WidgetOf(m.iPodMiniBoxSyncList));
+    ASSERT_TRUE(
+        WaitUntil([&] { return m.syncStatus.Caption() == "Lyric Download Complete."; }, 10000));
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].title, "Syncing Begining");
+    const std::string disclaimer = mainwindow::LyricsDisclaimer;
+    for (std::size_t k = 1; k < 4; ++k) {
+        EXPECT_EQ(seen[k].title, "Orvane") << k;
+        EXPECT_EQ(seen[k].text.substr(seen[k].text.size() - disclaimer.size()), disclaimer);
+    }
+    EXPECT_EQ(seen[1].status, "Downloading lyrics to iPod (MP3s)");
+    EXPECT_EQ(seen[2].status,
+              "Not stored: Frankie and Johnny by Traditional; the file has no ID3v2.3 tag.");
+    EXPECT_EQ(seen[3].status, "Downloaded Amazing Grace by John Newton to your iPod.");
+
+    // The tag texts in the two MP3 files (the boxes show them with the tag's CR LF ends).
+    const std::string grace = StoredLyric("F00/ORVA.mp3");
+    const std::string swing = StoredLyric("F00/ORVB.mp3");
+    EXPECT_EQ(grace.rfind("Amazing grace! how sweet the sound\r\n", 0), 0u) << grace;
+    EXPECT_EQ(swing.rfind("Swing low, sweet chariot,\r\n", 0), 0u) << swing;
+    EXPECT_EQ(grace.substr(grace.size() - disclaimer.size()), disclaimer);
+    EXPECT_EQ(StoredLyric("F02/ORVK.m4a"), "");
+    EXPECT_FALSE(tags::TaggerWindow().Visible());
+    for (const int row : {10, 0, 1}) {
+        EXPECT_EQ(CheckOf(*list, row), Qt::Unchecked) << row;
+    }
+}
+
+} // namespace guitest

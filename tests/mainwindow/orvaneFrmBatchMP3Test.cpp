@@ -1,0 +1,363 @@
+// The batch to MP3 files, headless on the virtual clock: the lyric of each queued song read
+// back from its file's ID3v2.3 tag, the boxes of a pass, the songs that drop out, the status
+// line for a song whose file took no lyric, the line ends of the tag text, the same song in
+// two batches, the empty queue, and a failure in the middle of a batch.
+#include "RawLyricsService.h"
+#include "SongPageFixture.h"
+
+#include "mainwindow/IPodFolders.h"
+#include "support/StandIn.h"
+#include "tags/clsID3V230Reader.h"
+#include "tags/frmTagger.h"
+#include "tools/demoipod/Mp3File.h"
+
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace platform;
+using mainwindow::orvaneFrm;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+const std::string kDisclaimer = mainwindow::LyricsDisclaimer;
+
+// The tag text of a one-line lyric of the stand-in service: the lyric as the reply's text gives
+// it (followed by CR LF CR LF), then CR LF CR LF and the disclaimer.
+std::string TagTextOf(const std::string& line) {
+    return line + "\r\n\r\n\r\n\r\n" + kDisclaimer;
+}
+
+class BatchMP3Test : public testsupport::SongPageTest {
+protected:
+    void SetUp() override {
+        SongPageTest::SetUp();
+        const auto data = temp / "songs";
+        std::filesystem::create_directories(data);
+        const auto song = [&](const std::string& id, const std::string& artist,
+                              const std::string& title, const std::string& lyrics) {
+            testsupport::WriteBytes(data / (id + ".song"), "Artist: " + artist + "\nTitle: " +
+                                                               title + "\n\n" + lyrics + "\n");
+        };
+        song("one", "Band  Name", "First", "first lyric");
+        song("two", "Other", "Second", "second lyric");
+        song("thr", "Other", "Third", "third lyric");
+        site = std::make_unique<testsupport::StandIn>(
+            std::vector<std::string>{"--data", data.string()});
+        site->Configure();
+        music = ipod / "iPod_Control" / "Music" / "F00";
+        std::filesystem::create_directories(music);
+    }
+    void TearDown() override {
+        FormInstance<tags::frmTagger>::Reset();
+        SongPageTest::TearDown();
+    }
+
+    // A tagged MP3 file <name>.mp3 where Song(..., name) and Location(name) find it.
+    std::filesystem::path Mp3(const std::string& name) const {
+        const auto path = music / (name + ".mp3");
+        demoipod::WriteTaggedMp3(path, 3, {"Tag title", "Tag artist", "Album", "1999", "Folk", 4});
+        return path;
+    }
+    // Queues lyrics ids beside the locations of their files, as a batch search leaves them.
+    orvaneFrm& Queue(const std::vector<std::pair<std::string, std::string>>& idsAndFiles) {
+        auto& m = mainwindow::MainWindow();
+        for (const auto& [id, file] : idsAndFiles) {
+            m.SyncUrlList.AddItem(id);
+            m.songLocation2.AddItem(Location(file));
+        }
+        m.syncStatus.SetCaption("Downloading lyrics to iPod (MP3s)");
+        return m;
+    }
+    static std::string StoredLyric(const std::filesystem::path& file) {
+        tags::clsID3V230Reader reader;
+        reader.ReadID3V230Tag(file.string());
+        return reader.lyrics();
+    }
+    // The texts of the boxes that show a tag text (plain boxes with the program's title).
+    std::vector<std::string> TagTextBoxes() const {
+        std::vector<std::string> texts;
+        for (const auto& box : dialogs.Shown()) {
+            if (box.title == "Orvane" && box.icon == MsgIcon::None) {
+                texts.push_back(box.text);
+            }
+        }
+        return texts;
+    }
+
+    std::filesystem::path music;
+    std::unique_ptr<testsupport::StandIn> site;
+};
+
+} // namespace
+
+TEST_F(BatchMP3Test, threeSongsSecondWithoutLyric_notFoundBoxOthersStoredInTheirOwnFiles) {
+    const auto a = Mp3("A");
+    const auto b = Mp3("B");
+    const auto c = Mp3("C");
+    const std::string bBefore = testsupport::ReadBytes(b);
+    auto& m = Queue({{"one", "A"}, {"nope", "B"}, {"thr", "C"}});
+    std::vector<std::string> statusAtBox;
+    std::vector<bool> formShownAtBox;
+    dialogs.SetOnShow([&](const MessageBoxRequest&) {
+        statusAtBox.push_back(m.syncStatus.Caption());
+        formShownAtBox.push_back(tags::TaggerWindowLoaded() && tags::TaggerWindow().Visible());
+    });
+
+    m.writeID3_Click();
+
+    ASSERT_THAT(Titles(), ElementsAre("Orvane", "Song Not Found", "Orvane"));
+    EXPECT_EQ(dialogs.Shown()[1].text,
+              "I could not find the selected song on the lyrics webserver. Message 711919");
+    EXPECT_EQ(dialogs.Shown()[1].icon, MsgIcon::Information);
+    EXPECT_EQ(dialogs.Shown()[0].buttons, MsgButtons::OK);
+    EXPECT_THAT(TagTextBoxes(), ElementsAre(TagTextOf("first lyric"), TagTextOf("third lyric")));
+    EXPECT_EQ(StoredLyric(a), TagTextOf("first lyric"));
+    EXPECT_EQ(StoredLyric(c), TagTextOf("third lyric"));
+    EXPECT_EQ(testsupport::ReadBytes(b), bBefore);
+    // Blank pairs go from the artist in the status line.
+    EXPECT_THAT(statusAtBox, ElementsAre("Downloading lyrics to iPod (MP3s)",
+                                         "Downloaded First by BandName to your iPod.",
+                                         "Downloaded First by BandName to your iPod."));
+    // The form comes up after the first tag text's box and stays up to the end.
+    EXPECT_THAT(formShownAtBox, ElementsAre(false, true, true));
+    EXPECT_EQ(m.syncStatus.Caption(), "Lyric Download Complete.");
+    EXPECT_FALSE(tags::TaggerWindow().Visible());
+    EXPECT_THAT(m.SyncUrlList.Items(), IsEmpty());
+    EXPECT_THAT(m.songLocation2.Items(), IsEmpty());
+}
+
+TEST_F(BatchMP3Test, rawLyricReplies_notFoundTextSkippedSilentlyLoneLineFeedsDropped) {
+    const std::string notFound = "<response code=\"4\">NOT_FOUND</response>";
+    testsupport::RawLyricsService service({
+        {"nf", testsupport::RawLyricsService::LyricsReply("Odd", "Someone",
+                                                          "before " + notFound + " after")},
+        // LF alone between the first lines, CR LF, then a lone CR.
+        {"le",
+         testsupport::RawLyricsService::LyricsReply("Ends", "Lines", "one\ntwo\r\nthree\rfour")},
+    });
+    service.Configure();
+    const auto a = Mp3("A");
+    const auto b = Mp3("B");
+    const std::string aBefore = testsupport::ReadBytes(a);
+    auto& m = Queue({{"nf", "A"}, {"le", "B"}});
+
+    m.writeID3_Click();
+
+    const std::string expected =
+        "onetwo\r\nthree\r\nfour\r\n\r\n\r\n\r\n" + kDisclaimer; // no LF left on its own
+    ASSERT_THAT(TagTextBoxes(), ElementsAre(expected));
+    EXPECT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(StoredLyric(b), expected);
+    EXPECT_EQ(testsupport::ReadBytes(a), aBefore);
+    EXPECT_EQ(m.syncStatus.Caption(), "Lyric Download Complete.");
+    EXPECT_THAT(m.songLocation2.Items(), IsEmpty());
+}
+
+TEST_F(BatchMP3Test, songWhoseFileTakesNoLyric_statusSaysNotStoredAndWhy) {
+    // A file outside the iPod that a location climbing out of it would name.
+    const auto outside = temp / "outside.mp3";
+    demoipod::WriteTaggedMp3(outside, 3, {"Mine", "Me", "Album", "1999", "Folk", 1});
+    struct Case {
+        const char* name;
+        std::string file;                                       // the song's file below F00
+        std::function<void(const std::filesystem::path&)> make; // writes it (null: no file)
+        std::string location;                                   // "" : Location(file)
+        std::string status;
+        std::vector<std::string> extraTitles; // boxes after the tag text's
+    };
+    const auto aac = [](const std::filesystem::path& p) {
+        testsupport::WriteBytes(p, std::string("\0\0\0\x20"
+                                               "ftypM4A ",
+                                               12) +
+                                       std::string(64, '\0'));
+    };
+    const auto untagged = [](const std::filesystem::path& p) {
+        testsupport::WriteBytes(p, demoipod::SilentFrames(3));
+    };
+    const auto tagged = [](const std::filesystem::path& p) {
+        demoipod::WriteTaggedMp3(p, 3, {"Tag title", "Tag artist", "Album", "1999", "Folk", 4});
+    };
+    const std::string notStored = "Not stored: First by BandName; ";
+    const std::vector<Case> cases = {
+        {"an AAC file", "S.m4a", aac, "", notStored + "the file has no ID3v2.3 tag.", {}},
+        {"an MP3 without tag",
+         "S.mp3",
+         untagged,
+         "",
+         notStored + "the file has no ID3v2.3 tag.",
+         {}},
+        {"capital extension",
+         "S.MP3",
+         tagged,
+         "",
+         notStored + "the file is not an MP3 file.",
+         {"Could not download lyrics."}},
+        {"no file", "S.mp3", nullptr, "", notStored + "the file is missing.", {}},
+        {"a location out of the iPod",
+         "S.mp3",
+         tagged,
+         "\\..\\outside.mp3",
+         notStored + "its file lies outside the iPod.",
+         {}},
+        {"a tagged MP3", "S.mp3", tagged, "", "Downloaded First by BandName to your iPod.", {}},
+    };
+    const std::string outsideBefore = testsupport::ReadBytes(outside);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormInstance<orvaneFrm>::Reset();
+        FormInstance<tags::frmTagger>::Reset();
+        dialogs.Clear();
+        std::filesystem::remove_all(music);
+        std::filesystem::create_directories(music);
+        const auto file = music / c.file;
+        if (c.make) {
+            c.make(file);
+        }
+        const std::string before = c.make ? testsupport::ReadBytes(file) : "";
+        auto& m = mainwindow::MainWindow();
+        m.SyncUrlList.AddItem("one");
+        m.songLocation2.AddItem(c.location.empty() ? "\\iPod_Control\\Music\\F00\\" + c.file
+                                                   : c.location);
+        // A song checked while the batch runs: the batch's end step waits for it.
+        m.syncListAddress.AddItem("Later&songtitle=Song");
+        m.songLocation2.AddItem("later location");
+
+        m.writeID3_Click();
+
+        std::vector<std::string> titles = {"Orvane"};
+        titles.insert(titles.end(), c.extraTitles.begin(), c.extraTitles.end());
+        EXPECT_EQ(Titles(), titles);
+        EXPECT_EQ(m.syncStatus.Caption(), c.status);
+        EXPECT_THAT(m.SyncUrlList.Items(), IsEmpty());
+        EXPECT_THAT(m.songLocation2.Items(), ElementsAre("later location"));
+        if (c.status.rfind("Downloaded", 0) == 0) {
+            EXPECT_EQ(StoredLyric(file), TagTextOf("first lyric"));
+        } else if (c.make) {
+            EXPECT_EQ(testsupport::ReadBytes(file), before);
+        }
+        // Refused as no MP3, the form hides itself; otherwise it stays up for the songs to come.
+        EXPECT_EQ(tags::TaggerWindow().Visible(), c.extraTitles.empty());
+    }
+    EXPECT_EQ(testsupport::ReadBytes(outside), outsideBefore);
+}
+
+TEST_F(BatchMP3Test, sameSongInTwoBatches_fileHandedOverAndWrittenAgain) {
+    auto& m = ListSongs({Song("Other", "Third", "THR")});
+    settings::SettingsWindow().saveLyricsTo.SetText("MP3");
+    const auto file = Mp3("THR");
+    for (const int batch : {1, 2}) {
+        SCOPED_TRACE(batch);
+        // The file as it was before any batch: no lyric.
+        Mp3("THR");
+        ASSERT_EQ(StoredLyric(file), "");
+        dialogs.Clear();
+        m.ipodSongs.UserToggleCheck(0);
+        m.iPodMiniBoxSyncList_Click();
+        EXPECT_THAT(Titles(), ElementsAre("Syncing Begining", "Orvane"));
+        EXPECT_EQ(StoredLyric(file), TagTextOf("third lyric"));
+        EXPECT_EQ(tags::TaggerWindow().loadit.Text(), "c:" + Location("THR"));
+        EXPECT_EQ(m.syncStatus.Caption(), "Lyric Download Complete.");
+        EXPECT_FALSE(tags::TaggerWindow().Visible());
+        EXPECT_THAT(m.SyncUrlList.Items(), IsEmpty());
+        EXPECT_THAT(m.songLocation2.Items(), IsEmpty());
+    }
+}
+
+TEST_F(BatchMP3Test, everySongWithoutHit_unableToObtainBoxStatusKeepsTheBatchLine) {
+    auto& m = ListSongs({Song("Nobody", "Unknown Song", "U1"), Song("Noone", "Unknown", "U2")});
+    settings::SettingsWindow().saveLyricsTo.SetText("MP3");
+    dialogs.Clear();
+    m.ipodSongs.UserToggleCheck(0);
+    m.ipodSongs.UserToggleCheck(1);
+    m.iPodMiniBoxSyncList_Click();
+    ASSERT_THAT(Titles(), ElementsAre("Syncing Begining", "Unable to obtain lyrics"));
+    EXPECT_EQ(dialogs.Shown()[1].icon, MsgIcon::Critical);
+    EXPECT_EQ(dialogs.Shown()[1].text,
+              "Sorry, but I could not one or all of the lyrics you are trying to download. "
+              "Either there is a specific problem with these lyrics or there is a problem with "
+              "the lyrics server. Please try again later. Message code a89398");
+    EXPECT_EQ(m.syncStatus.Caption(), "Downloading lyrics to iPod (MP3s)");
+    EXPECT_FALSE(tags::TaggerWindowLoaded());
+    EXPECT_THAT(m.songLocation2.Items(), IsEmpty());
+}
+
+TEST_F(BatchMP3Test, emptyQueueOrNoIPod_oneBoxQueueAndSelectionKeepTheirPairs) {
+    struct Case {
+        const char* name;
+        bool iPodThere;
+        std::vector<std::string> queue;     // SyncUrlList before
+        std::vector<std::string> locations; // songLocation2 before
+        bool selection;                     // one song checked (its location last)
+        std::string title;
+        std::vector<std::string> locationsAfter;
+    };
+    const std::vector<Case> cases = {
+        {"stray location", true, {}, {"stray"}, false, "Unable to obtain lyrics", {}},
+        {"checked song", true, {}, {"checked"}, true, "Unable to obtain lyrics", {"checked"}},
+        {"no iPod", false, {"one"}, {"L1"}, false, "No iPod found", {"L1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormInstance<orvaneFrm>::Reset();
+        dialogs.Clear();
+        const auto db = ipod / "iPod_Control" / "iTunes" / "iTunesDB";
+        if (c.iPodThere) {
+            testsupport::WriteBytes(db, "");
+        } else {
+            std::filesystem::remove(db);
+        }
+        auto& m = mainwindow::MainWindow();
+        for (const auto& id : c.queue) {
+            m.SyncUrlList.AddItem(id);
+        }
+        for (const auto& l : c.locations) {
+            m.songLocation2.AddItem(l);
+        }
+        if (c.selection) {
+            m.syncListAddress.AddItem("Artist&songtitle=Title");
+        }
+        m.syncStatus.SetCaption("before");
+        m.writeID3_Click();
+        ASSERT_THAT(Titles(), ElementsAre(c.title));
+        EXPECT_EQ(dialogs.Shown()[0].icon, MsgIcon::Critical);
+        if (!c.iPodThere) {
+            EXPECT_NE(dialogs.Shown()[0].text.find("34991b"), std::string::npos);
+        }
+        EXPECT_EQ(m.SyncUrlList.Items(), c.queue);
+        EXPECT_EQ(m.songLocation2.Items(), c.locationsAfter);
+        EXPECT_EQ(m.syncStatus.Caption(), "before");
+        EXPECT_FALSE(tags::TaggerWindowLoaded());
+    }
+}
+
+TEST_F(BatchMP3Test, failureInAPass_batchEndsSongInHandDropsRestStayPaired) {
+    const auto a = Mp3("A");
+    const auto b = Mp3("B");
+    const auto c = Mp3("C");
+    auto& m = Queue({{"one", "A"}, {"two", "B"}, {"thr", "C"}});
+    int shown = 0;
+    dialogs.SetOnShow([&](const MessageBoxRequest&) {
+        if (++shown == 2) {
+            throw std::runtime_error("the box cannot be shown");
+        }
+    });
+    EXPECT_THROW(m.writeID3_Click(), std::runtime_error);
+    EXPECT_EQ(StoredLyric(a), TagTextOf("first lyric"));
+    EXPECT_EQ(StoredLyric(b), "");
+    EXPECT_EQ(m.syncStatus.Caption(), "Downloaded First by BandName to your iPod.");
+    EXPECT_THAT(m.SyncUrlList.Items(), ElementsAre("thr"));
+    EXPECT_THAT(m.songLocation2.Items(), ElementsAre(Location("C")));
+    EXPECT_TRUE(tags::TaggerWindow().Visible());
+    EXPECT_FALSE(m.Busy());
+
+    // The next batch delivers the song left queued into its own file.
+    dialogs.SetOnShow(nullptr);
+    m.writeID3_Click();
+    EXPECT_EQ(StoredLyric(c), TagTextOf("third lyric"));
+    EXPECT_EQ(StoredLyric(b), "");
+    EXPECT_EQ(m.syncStatus.Caption(), "Lyric Download Complete.");
+}
