@@ -79,8 +79,7 @@ TEST_F(QtDialogsTest, messageBox_eachKind_showsItsButtonsAndIconAndAnswers) {
 }
 
 TEST_F(QtDialogsTest, messageBox_noTitle_showsProgramTitleAndFirstButtonIsDefault) {
-    SetProgramTitle("Orvane");
-    QString title;
+    QString title; // the test's platform scope titles the program "Orvane"
     bool firstIsDefault = false;
     OnNextModal([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);

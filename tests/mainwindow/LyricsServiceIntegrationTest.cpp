@@ -3,9 +3,12 @@
 #include "mainwindow/LyricsService.h"
 #include "mainwindow/TempFileReadBack.h"
 
+#include "platform/UniqueFd.h"
 #include "platform/config/Config.h"
 #include "platform/http/Http.h"
 #include "platform/text/CodePage.h"
+#include "support/ScopedEnv.h"
+#include "support/ScopedPlatform.h"
 #include "support/StandIn.h"
 #include "support/TempDir.h"
 
@@ -26,12 +29,7 @@ namespace {
 
 class LyricsServiceIntegration : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::text::SetAnsiCodePage("WINDOWS-1252");
-        platform::Config::Instance().Clear();
-        service.Configure();
-    }
-    void TearDown() override { platform::Config::Instance().Clear(); }
+    void SetUp() override { service.Configure(); }
 
     // The search of the main window: request, fetch, read-back, parse; each hit as
     // "hid|title|artist".
@@ -44,19 +42,20 @@ protected:
         return hits;
     }
 
+    testsupport::TempDir temp;
+    testsupport::ScopedPlatform platform{temp.Path(), nullptr};
     StandIn service;
 };
 
 // A port on 127.0.0.1 where nothing listens.
 int UnusedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const platform::UniqueFd fd(::socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), len);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
+    ::bind(fd.Get(), reinterpret_cast<sockaddr*>(&addr), len);
+    ::getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&addr), &len);
     return ntohs(addr.sin_port);
 }
 
@@ -138,13 +137,13 @@ TEST_F(LyricsServiceIntegration, bodyInManySmallWrites_arrivesWhole) {
 
 TEST_F(LyricsServiceIntegration, manySearches_leaveNoTemporaryFile) {
     testsupport::TempDir tmp;
-    const std::string old = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-    ::setenv("TMPDIR", tmp.Path().c_str(), 1);
     std::size_t hits = 0;
-    for (int i = 0; i < 200; ++i) {
-        hits += Search("Traditional", "").size();
+    {
+        const testsupport::ScopedEnv tmpdir("TMPDIR", tmp.Path().string());
+        for (int i = 0; i < 200; ++i) {
+            hits += Search("Traditional", "").size();
+        }
     }
-    old.empty() ? ::unsetenv("TMPDIR") : ::setenv("TMPDIR", old.c_str(), 1);
 
     EXPECT_EQ(hits, 600u);
     EXPECT_TRUE(std::filesystem::is_empty(tmp.Path()));

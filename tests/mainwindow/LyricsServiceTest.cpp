@@ -2,6 +2,8 @@
 
 #include "platform/config/Config.h"
 #include "platform/text/CodePage.h"
+#include "support/ScopedPlatform.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,8 @@ void PrintTo(const EncodeCase& c, std::ostream* os) {
 
 class UrlEncodeTest : public ::testing::TestWithParam<EncodeCase> {
 protected:
-    void SetUp() override { platform::text::SetAnsiCodePage("WINDOWS-1252"); }
+    testsupport::TempDir temp;
+    testsupport::ScopedPlatform platform{temp.Path(), nullptr};
 };
 
 TEST_P(UrlEncodeTest, value_encodesItsCodePageBytes) {
@@ -46,21 +49,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(UrlEncode, otherCodePage_usesThatCodePagesByte) {
-    platform::text::SetAnsiCodePage("WINDOWS-1251");
+    testsupport::TempDir temp;
+    testsupport::ScopedPlatform platform{temp.Path(), nullptr};
+    platform.SetAnsiCodePage("WINDOWS-1251");
     EXPECT_EQ(UrlEncode("\u0410"), "%C0"); // Cyrillic A
-    platform::text::SetAnsiCodePage("WINDOWS-1252");
 }
 
 class LyricsRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::text::SetAnsiCodePage("WINDOWS-1252");
         auto& config = platform::Config::Instance();
-        config.Clear();
         config.Set(platform::keys::kLyricsServiceAddress, "http://lyrics.example");
         config.Set(platform::keys::kLyricsServiceAccessCode, "AbcDefGhiJklM");
     }
-    void TearDown() override { platform::Config::Instance().Clear(); }
+    testsupport::TempDir temp;
+    testsupport::ScopedPlatform platform{temp.Path(), nullptr};
 };
 
 struct RequestCase {

@@ -1,6 +1,8 @@
 #include "mainwindow/TempFileReadBack.h"
 
 #include "platform/text/CodePage.h"
+#include "support/ScopedEnv.h"
+#include "support/ScopedPlatform.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,27 +17,6 @@ using namespace mainwindow;
 using testsupport::TempDir;
 
 namespace {
-
-// Points TMPDIR somewhere for one test and puts the old value back.
-class ScopedTmpDir {
-public:
-    explicit ScopedTmpDir(const std::filesystem::path& folder) {
-        if (const char* old = std::getenv("TMPDIR")) {
-            old_ = old;
-        }
-        ::setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~ScopedTmpDir() {
-        if (old_) {
-            ::setenv("TMPDIR", old_->c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
-    }
-
-private:
-    std::optional<std::string> old_;
-};
 
 std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> entries;
@@ -57,12 +38,13 @@ void PrintTo(const ReadBackCase& c, std::ostream* os) {
 
 class ReadBackTest : public ::testing::TestWithParam<ReadBackCase> {
 protected:
-    void SetUp() override { platform::text::SetAnsiCodePage("WINDOWS-1252"); }
-    TempDir temp;
+    TempDir temp; // TMPDIR of the tests, which must stay empty
+    TempDir platformFolder;
+    testsupport::ScopedPlatform platform{platformFolder.Path(), nullptr};
 };
 
 TEST_P(ReadBackTest, text_comesBackItemByItemJoined) {
-    ScopedTmpDir tmp(temp.Path());
+    const testsupport::ScopedEnv tmp("TMPDIR", temp.Path().string());
     EXPECT_EQ(ReadBackThroughTempFile(GetParam().text), GetParam().readBack);
     EXPECT_TRUE(Entries(temp.Path()).empty());
 }
@@ -92,7 +74,7 @@ TEST(ReadBackThroughTempFile, twoCalls_touchNoOtherFileAndLeaveNone) {
     testsupport::WriteBytes(temp / "orvane-search-AAAAAA", "keep me");
     testsupport::WriteBytes(temp / "other.txt", "and me");
     const auto before = std::filesystem::last_write_time(temp / "orvane-search-AAAAAA");
-    ScopedTmpDir tmp(temp.Path());
+    const testsupport::ScopedEnv tmp("TMPDIR", temp.Path().string());
 
     EXPECT_EQ(ReadBackThroughTempFile("a,b"), "ab");
     EXPECT_EQ(ReadBackThroughTempFile("c\r\nd"), "cd");
@@ -107,15 +89,14 @@ TEST(ReadBackThroughTempFile, unusableTemporaryFolder_givesEmptyText) {
     TempDir temp;
     testsupport::WriteBytes(temp / "a-file", "x");
     for (const auto& folder : {temp / "missing", temp / "a-file"}) {
-        ScopedTmpDir tmp(folder);
+        const testsupport::ScopedEnv tmp("TMPDIR", std::filesystem::path(folder).string());
         EXPECT_EQ(ReadBackThroughTempFile("some, text"), "") << folder;
     }
     EXPECT_EQ(Entries(temp.Path()).size(), 1u);
 }
 
 TEST(ReadBackThroughTempFile, unsetTmpDir_usesTmp) {
-    ScopedTmpDir tmp("");
-    ::unsetenv("TMPDIR");
+    const testsupport::ScopedEnv tmp("TMPDIR");
     EXPECT_EQ(ReadBackThroughTempFile("x, y"), "xy");
 }
 

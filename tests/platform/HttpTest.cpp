@@ -1,6 +1,9 @@
 #include "platform/http/Http.h"
 
+#include "platform/UniqueFd.h"
 #include "platform/text/CodePage.h"
+#include "support/ScopedPlatform.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +25,14 @@ namespace {
 class OneShotServer {
 public:
     explicit OneShotServer(std::string reply) : reply_(std::move(reply)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        listener_.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), len);
-        ::listen(listener_, 1);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        ::bind(listener_.Get(), reinterpret_cast<sockaddr*>(&addr), len);
+        ::listen(listener_.Get(), 1);
+        ::getsockname(listener_.Get(), reinterpret_cast<sockaddr*>(&addr), &len);
         port_ = ntohs(addr.sin_port);
         thread_ = std::thread([this] { Serve(); });
     }
@@ -37,7 +40,6 @@ public:
         if (thread_.joinable()) {
             thread_.join();
         }
-        ::close(listener_);
     }
 
     std::string Address(const std::string& path = "/") const {
@@ -53,14 +55,14 @@ public:
 
 private:
     void Serve() {
-        pollfd p{listener_, POLLIN, 0};
+        pollfd p{listener_.Get(), POLLIN, 0};
         if (::poll(&p, 1, 5000) != 1) {
             return; // no client: the test fails on its own expectations
         }
-        const int fd = ::accept(listener_, nullptr, nullptr);
+        const platform::UniqueFd fd(::accept(listener_.Get(), nullptr, nullptr));
         char buffer[4096];
         while (request_.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            const ssize_t n = ::recv(fd.Get(), buffer, sizeof buffer, 0);
             if (n <= 0) {
                 break;
             }
@@ -68,19 +70,19 @@ private:
         }
         std::size_t sent = 0;
         while (sent < reply_.size()) {
-            const ssize_t n = ::send(fd, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(fd.Get(), reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) {
                 break; // the client gave up
             }
             sent += static_cast<std::size_t>(n);
         }
-        ::shutdown(fd, SHUT_WR);
-        ::close(fd);
+        ::shutdown(fd.Get(), SHUT_WR);
     }
 
     std::string reply_;
     std::string request_;
-    int listener_ = -1;
+    platform::UniqueFd listener_;
     int port_ = 0;
     std::thread thread_;
 };
@@ -93,7 +95,8 @@ std::string Reply(const std::string& statusLine, const std::string& body,
 
 class FetchUrlTextTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::text::SetAnsiCodePage("WINDOWS-1252"); }
+    testsupport::TempDir temp;
+    testsupport::ScopedPlatform platform{temp.Path(), nullptr};
 };
 
 TEST_F(FetchUrlTextTest, request_isAPlainGetWithAgentAndNoCache) {

@@ -85,8 +85,7 @@ TEST_F(LoadfrmTest, versionDiffers_oneNewVersionMessage) {
         dialogs.Clear();
         mainShownAt.clear();
         FormInstance<settings::Loadfrm>::Reset();
-        Loop().Reset();
-        Loop().UseVirtualClock();
+        Platform().RestartLoop();
         Start();
         dialogs.Then(MsgResult::OK, 6000); // left open for longer than 5 s
         Loop().Advance(20000);

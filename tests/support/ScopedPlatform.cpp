@@ -31,12 +31,8 @@ ScopedPlatform::ScopedPlatform(const std::filesystem::path& folder, const Option
     platform::dde::SetLinkFolder(options.linkFolder.value_or(folder / "links"));
     platform::Config::Instance().Clear();
     platform::text::SetAnsiCodePage(kDefaultCodePage);
-    platform::Loop().Reset();
-    if (options.clock == Clock::Virtual) {
-        platform::Loop().UseVirtualClock();
-    } else {
-        platform::Loop().UseRealClock();
-    }
+    clock_ = options.clock;
+    RestartLoop();
     platform::SetDialogs(options.dialogs);
     platform::SetEndHandler([] { throw platform::ProgramEnded{}; });
     platform::SetTextLinkBackend(nullptr);
@@ -70,6 +66,15 @@ void ScopedPlatform::SetInstanceLockFolder(const std::filesystem::path& folder) 
 
 void ScopedPlatform::SetAnsiCodePage(const std::string& name) {
     platform::text::SetAnsiCodePage(name);
+}
+
+void ScopedPlatform::RestartLoop() {
+    platform::Loop().Reset();
+    if (clock_ == Clock::Virtual) {
+        platform::Loop().UseVirtualClock();
+    } else {
+        platform::Loop().UseRealClock();
+    }
 }
 
 void ScopedPlatform::EndExitsProcess() {

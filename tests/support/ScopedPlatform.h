@@ -53,8 +53,12 @@ public:
     // End() as in the program: its hooks run, then the process exits (for a child process
     // or a death test that shows how the program ends).
     void EndExitsProcess();
+    // A fresh event loop on the scope's clock: no timers, posted events or pollers left, the
+    // virtual clock back at 0.
+    void RestartLoop();
 
 private:
+    Clock clock_ = Clock::Virtual;
     std::filesystem::path programFolder_;
 };
 
