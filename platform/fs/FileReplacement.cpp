@@ -87,12 +87,13 @@ FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(
     if (name_.empty() || name_ == "." || name_ == ".." || name_ == kReplacementCopyName) {
         ThrowAccess(target_);
     }
-    folderFd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd_ < 0) {
+    folderFd_.Reset(
+        ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd_) {
         ThrowErrno(errno, target_);
     }
     struct stat folderStat {};
-    if (::fstat(folderFd_, &folderStat) != 0) {
+    if (::fstat(folderFd_.Get(), &folderStat) != 0) {
         const int err = errno;
         Release();
         ThrowErrno(err, target_);
@@ -102,7 +103,7 @@ FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(
         Fail(FailureKind::FileAlreadyOpen, folder_.string());
     }
     try {
-        LockFolder(folderFd_, folder_);
+        LockFolder(folderFd_.Get(), folder_);
     } catch (...) {
         Held().Give(folderStat.st_dev, folderStat.st_ino);
         Release();
@@ -115,7 +116,7 @@ FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(
         // The old file's mode passes to the copy; a link is followed for it, and replaced.
         std::optional<mode_t> oldMode;
         struct stat old {};
-        if (::fstatat(folderFd_, name_.c_str(), &old, 0) == 0) {
+        if (::fstatat(folderFd_.Get(), name_.c_str(), &old, 0) == 0) {
             if (!S_ISREG(old.st_mode)) {
                 ThrowAccess(target_);
             }
@@ -124,21 +125,21 @@ FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(
             ThrowErrno(errno, target_);
         }
         const std::string copyName(kReplacementCopyName);
-        for (int attempt = 0; copyFd_ < 0; ++attempt) {
+        for (int attempt = 0; !copyFd_; ++attempt) {
             // A copy left by a crash goes first; unlink never follows a link.
-            if (::unlinkat(folderFd_, copyName.c_str(), 0) != 0 && errno != ENOENT &&
+            if (::unlinkat(folderFd_.Get(), copyName.c_str(), 0) != 0 && errno != ENOENT &&
                 errno != EISDIR && errno != EPERM) {
                 ThrowErrno(errno, CopyPath());
             }
-            copyFd_ = ::openat(folderFd_, copyName.c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                               oldMode ? 0600 : 0644);
-            if (copyFd_ < 0 && (errno != EEXIST || attempt + 1 >= kCreateTries)) {
+            copyFd_.Reset(::openat(folderFd_.Get(), copyName.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                   oldMode ? 0600 : 0644));
+            if (!copyFd_ && (errno != EEXIST || attempt + 1 >= kCreateTries)) {
                 ThrowErrno(errno, CopyPath());
             }
         }
         if (oldMode) {
-            ::fchmod(copyFd_, *oldMode); // a file system without modes keeps its own
+            ::fchmod(copyFd_.Get(), *oldMode); // a file system without modes keeps its own
         }
     } catch (...) {
         Abandon();
@@ -155,7 +156,7 @@ std::filesystem::path FileReplacement::CopyPath() const {
 }
 
 void FileReplacement::Write(const void* data, std::size_t size) {
-    if (copyFd_ < 0 || failed_ || committed_) {
+    if (!copyFd_ || failed_ || committed_) {
         ThrowAccess(CopyPath());
     }
     const std::int64_t before = written_;
@@ -167,7 +168,7 @@ void FileReplacement::Write(const void* data, std::size_t size) {
     std::size_t done = 0;
     int err = 0;
     while (done < allowed) {
-        const auto n = ::write(copyFd_, in + done, allowed - done);
+        const auto n = ::write(copyFd_.Get(), in + done, allowed - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -182,8 +183,9 @@ void FileReplacement::Write(const void* data, std::size_t size) {
         return;
     }
     // What this write put into the copy is taken back, so it can be tried again.
-    if (::ftruncate(copyFd_, static_cast<off_t>(before)) != 0 ||
-        ::lseek(copyFd_, static_cast<off_t>(before), SEEK_SET) != static_cast<off_t>(before)) {
+    if (::ftruncate(copyFd_.Get(), static_cast<off_t>(before)) != 0 ||
+        ::lseek(copyFd_.Get(), static_cast<off_t>(before), SEEK_SET) !=
+            static_cast<off_t>(before)) {
         failed_ = true;
     }
     if (err != 0) {
@@ -193,7 +195,7 @@ void FileReplacement::Write(const void* data, std::size_t size) {
 }
 
 void FileReplacement::CopyRange(File& source, std::int64_t offset, std::int64_t length) {
-    if (copyFd_ < 0 || failed_ || committed_) {
+    if (!copyFd_ || failed_ || committed_) {
         ThrowAccess(CopyPath());
     }
     try {
@@ -227,8 +229,8 @@ void FileReplacement::Commit() {
     if (failed_ || committed_ || !created_) {
         ThrowAccess(CopyPath());
     }
-    if (copyFd_ >= 0) {
-        const int fd = std::exchange(copyFd_, -1);
+    if (copyFd_) {
+        const int fd = copyFd_.Release();
         const bool synced = ::fsync(fd) == 0;
         const int syncError = errno;
         const bool closed = ::close(fd) == 0;
@@ -238,11 +240,11 @@ void FileReplacement::Commit() {
         }
     }
     const std::string copyName(kReplacementCopyName);
-    if (::renameat(folderFd_, copyName.c_str(), folderFd_, name_.c_str()) != 0) {
+    if (::renameat(folderFd_.Get(), copyName.c_str(), folderFd_.Get(), name_.c_str()) != 0) {
         ThrowErrno(errno, target_); // the complete copy stays for another try
     }
     committed_ = true;
-    ::fsync(folderFd_);
+    ::fsync(folderFd_.Get());
     Release();
 }
 
@@ -250,31 +252,24 @@ void FileReplacement::Abandon() noexcept {
     if (!created_ || committed_) {
         return;
     }
-    if (copyFd_ >= 0) {
-        ::close(copyFd_);
-        copyFd_ = -1;
-    }
+    copyFd_.Reset();
     // The folder is still held: the name is this replacement's own copy.
     const std::string copyName(kReplacementCopyName);
-    ::unlinkat(folderFd_, copyName.c_str(), 0);
+    ::unlinkat(folderFd_.Get(), copyName.c_str(), 0);
     failed_ = true;
     Release();
 }
 
 void FileReplacement::Release() noexcept {
-    if (copyFd_ >= 0) {
-        ::close(copyFd_);
-        copyFd_ = -1;
-    }
-    if (folderFd_ >= 0) {
+    copyFd_.Reset();
+    if (folderFd_) {
         if (created_) {
             struct stat st {};
-            if (::fstat(folderFd_, &st) == 0) {
+            if (::fstat(folderFd_.Get(), &st) == 0) {
                 Held().Give(st.st_dev, st.st_ino);
             }
         }
-        ::close(folderFd_); // lets go of the folder's lock
-        folderFd_ = -1;
+        folderFd_.Reset(); // lets go of the folder's lock
     }
     created_ = false;
 }

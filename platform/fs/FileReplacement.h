@@ -14,6 +14,7 @@
 // CopyRange runs) fails at once.
 //
 // Every failure throws platform::Failure.
+#include "platform/UniqueFd.h"
 #include "platform/fs/FileSystem.h"
 
 #include <cstdint>
@@ -69,8 +70,8 @@ private:
     std::filesystem::path target_;
     std::filesystem::path folder_;
     std::string name_;
-    int folderFd_ = -1;
-    int copyFd_ = -1;
+    UniqueFd folderFd_;
+    UniqueFd copyFd_;
     bool created_ = false;
     bool failed_ = false;
     bool committed_ = false;

@@ -75,13 +75,12 @@ bool FileExists(std::string_view path) {
         if (path.empty()) {
             return false;
         }
-        const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
+        const UniqueFd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (!fd) {
             return false;
         }
         struct stat st {};
-        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        ::close(fd);
+        const bool regular = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode);
         return regular;
     } catch (const std::exception&) {
         return false;
@@ -141,11 +140,10 @@ std::string ReadFile(std::string_view path) {
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    const UniqueFd fd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) {
+        ::fsync(fd.Get());
     }
 }
 
@@ -162,56 +160,33 @@ File::File(std::string_view path, Mode mode) : path_(Resolve(path)) {
         flags |= O_RDWR | O_CREAT | O_TRUNC;
         break;
     }
-    fd_ = ::open(path_.c_str(), flags, 0644);
-    if (fd_ < 0) {
+    fd_.Reset(::open(path_.c_str(), flags, 0644));
+    if (!fd_) {
         ThrowErrno(path_);
     }
     struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
+    if (::fstat(fd_.Get(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fd_.Reset();
         Fail(FailureKind::PathFileAccess, path_.string());
     }
 }
 
-File::~File() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
-    other.fd_ = -1;
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = other.fd_;
-        path_ = std::move(other.path_);
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
 std::int64_t File::Length() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
+    if (::fstat(fd_.Get(), &st) != 0) {
         ThrowErrno(path_);
     }
     return static_cast<std::int64_t>(st.st_size);
 }
 
 void File::Seek(std::int64_t offset) {
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    if (::lseek(fd_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
         ThrowErrno(path_);
     }
 }
 
 std::int64_t File::Position() const {
-    const auto pos = ::lseek(fd_, 0, SEEK_CUR);
+    const auto pos = ::lseek(fd_.Get(), 0, SEEK_CUR);
     if (pos < 0) {
         ThrowErrno(path_);
     }
@@ -222,7 +197,7 @@ std::size_t File::Read(void* buffer, std::size_t size) {
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < size) {
-        const auto n = ::read(fd_, out + done, size - done);
+        const auto n = ::read(fd_.Get(), out + done, size - done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -248,7 +223,7 @@ void File::Write(const void* data, std::size_t size) {
     const auto* in = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < size) {
-        const auto n = ::write(fd_, in + done, size - done);
+        const auto n = ::write(fd_.Get(), in + done, size - done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -260,23 +235,22 @@ void File::Write(const void* data, std::size_t size) {
 }
 
 void File::Truncate(std::int64_t length) {
-    if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+    if (::ftruncate(fd_.Get(), static_cast<off_t>(length)) != 0) {
         ThrowErrno(path_);
     }
 }
 
 void File::Sync() {
-    if (::fsync(fd_) != 0) {
+    if (::fsync(fd_.Get()) != 0) {
         ThrowErrno(path_);
     }
 }
 
 void File::Close() {
-    if (fd_ < 0) {
+    if (!fd_) {
         return;
     }
-    const int rc = ::close(fd_);
-    fd_ = -1;
+    const int rc = ::close(fd_.Release());
     if (rc != 0) {
         ThrowErrno(path_);
     }

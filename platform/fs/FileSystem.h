@@ -5,6 +5,8 @@
 // iPod's FAT file system does. A path without a drive is taken as a native path.
 //
 // Failures throw platform::Failure with a description and a number.
+#include "platform/UniqueFd.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -39,13 +41,8 @@ public:
     };
     File() = default;
     File(std::string_view path, Mode mode); // throws Failure
-    ~File();
-    File(File&& other) noexcept;
-    File& operator=(File&& other) noexcept;
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.Valid(); }
     std::int64_t Length() const;
     void Seek(std::int64_t offset);
     std::int64_t Position() const;
@@ -62,7 +59,7 @@ public:
     const std::filesystem::path& NativePath() const { return path_; }
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
     std::filesystem::path path_;
 };
 
