@@ -25,10 +25,16 @@ std::vector<std::function<void()>>& EndHooks() {
 }
 } // namespace
 
-void SetProgramTitle(const std::string& title) { Title() = title; }
-const std::string& ProgramTitle() { return Title(); }
+void SetProgramTitle(const std::string& title) {
+    Title() = title;
+}
+const std::string& ProgramTitle() {
+    return Title();
+}
 
-void SetProgramFolder(const std::filesystem::path& folder) { FolderOverride() = folder; }
+void SetProgramFolder(const std::filesystem::path& folder) {
+    FolderOverride() = folder;
+}
 
 std::filesystem::path ProgramFolder() {
     if (!FolderOverride().empty()) {
@@ -42,8 +48,12 @@ std::filesystem::path ProgramFolder() {
     return exe.parent_path();
 }
 
-void SetEndHandler(std::function<void()> handler) { EndHandler() = std::move(handler); }
-void AtEnd(std::function<void()> hook) { EndHooks().push_back(std::move(hook)); }
+void SetEndHandler(std::function<void()> handler) {
+    EndHandler() = std::move(handler);
+}
+void AtEnd(std::function<void()> hook) {
+    EndHooks().push_back(std::move(hook));
+}
 
 void End() {
     if (EndHandler()) {

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs the whole test suite, then the fuzz
-# targets (60 s each over their starting corpus) and one smoke run of each benchmark.
+# Checks the sources' format, builds everything with warnings as errors and runs the whole
+# test suite, then the fuzz targets (60 s each over their starting corpus) and one smoke run
+# of each benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests
 jobs=$(nproc)
+
+# Every C++ source as .clang-format lays it out.
+find app bench fuzz gui ipoddb mainwindow platform relay settings tags tests tools \
+  -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run --Werror
 
 cmake -S . -B build -DORVANE_WERROR=ON -DORVANE_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"

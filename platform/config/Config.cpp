@@ -97,8 +97,8 @@ std::string Config::GetOr(const std::string& key, const std::string& fallback) c
 std::string Config::Require(const std::string& key) const {
     const auto v = Get(key);
     if (!v || v->empty()) {
-        throw ConfigError("The setting " + key + " is missing from orvane.conf (or ORVANE_" +
-                          key + ").");
+        throw ConfigError("The setting " + key + " is missing from orvane.conf (or ORVANE_" + key +
+                          ").");
     }
     return *v;
 }

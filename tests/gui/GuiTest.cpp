@@ -11,9 +11,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSpontaneKeyEvent>
-#include <QTest>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTest>
 #include <QTimer>
 
 #include <vector>
