@@ -12,20 +12,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 namespace bench {
 
 inline constexpr std::int64_t kMiB = 1024 * 1024;
-
-// The process's peak memory so far.
-inline double PeakMiB() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
-}
 
 inline void WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {

@@ -4,6 +4,7 @@
 // to a synced plain copy of the same file made in the same run (goal: at most 1.15), next to
 // the two copies the tag writers make when called one after the other, and the peak memory of
 // the process (goal: under 12 MiB whatever the file's size). --smoke runs the 5 MiB case only.
+#include "bench/BenchRun.h"
 #include "bench/BenchSongFile.h"
 #include "platform/forms/Form.h"
 #include "tags/clsID3V111Writer.h"
@@ -26,7 +27,6 @@ namespace {
 
 using bench::kMiB;
 using bench::MakeSong;
-using bench::PeakMiB;
 using bench::PlainCopy;
 
 constexpr double kPeakGoalMiB = 12.0;
@@ -87,12 +87,10 @@ template <typename F> double TimeMs(F&& run) {
 
 int main(int argc, char** argv) {
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench-form-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    const std::filesystem::path folder = bench::MakeTempFolder("bench-form");
+    if (folder.empty()) {
         return 2;
     }
-    const std::filesystem::path folder(pattern);
     std::vector<std::int64_t> sizes = {5 * kMiB};
     if (!smoke) {
         sizes.push_back(50 * kMiB);
@@ -148,7 +146,7 @@ int main(int argc, char** argv) {
         std::filesystem::remove(song);
     }
     platform::FormInstance<tags::frmTagger>::Reset();
-    const double peak = PeakMiB();
+    const double peak = bench::PeakMiB();
     std::printf("peak memory %.1f MiB (goal under %.0f MiB)\n", peak, kPeakGoalMiB);
     if (peak >= kPeakGoalMiB) {
         std::printf("peak memory over the goal\n");

@@ -2,6 +2,7 @@
 // ID3v1.1 block) and prints the time as a ratio to a plain synced copy of the same file made
 // in the same run, and the peak memory of the process, which must stay below 12 MiB whatever
 // the file's size. --smoke runs the 5 MB case only.
+#include "bench/BenchRun.h"
 #include "bench/BenchSongFile.h"
 #include "tags/clsID3V111Writer.h"
 #include "tags/clsID3V230Writer.h"
@@ -22,7 +23,6 @@ namespace {
 
 using bench::kMiB;
 using bench::MakeSong;
-using bench::PeakMiB;
 using bench::PlainCopy;
 
 // Header: "ID3", 3.0, flags 0, size 15 (synchsafe); TIT2 of size 5: encoding 0, "Song".
@@ -58,12 +58,10 @@ template <typename F> double MedianMs(F&& run) {
 
 int main(int argc, char** argv) {
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench-tag-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    const std::filesystem::path folder = bench::MakeTempFolder("bench-tag");
+    if (folder.empty()) {
         return 2;
     }
-    const std::filesystem::path folder(pattern);
     const auto lyric = Lyric();
     std::vector<std::int64_t> sizes = {5 * kMiB};
     if (!smoke) {
@@ -106,7 +104,7 @@ int main(int argc, char** argv) {
                     bothMs / copyMs);
         std::filesystem::remove(song);
     }
-    const double peak = PeakMiB();
+    const double peak = bench::PeakMiB();
     std::printf("peak memory %.1f MiB (limit %.0f MiB)\n", peak, kPeakLimitMiB);
     if (peak >= kPeakLimitMiB) {
         std::printf("peak memory over the limit\n");
