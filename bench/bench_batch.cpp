@@ -4,6 +4,7 @@
 // time: searches read back, queues kept, folders made, texts converted, notes written.
 //
 // Goal: the program's own time under 150 ms for 15 songs.
+#include "bench/BenchRun.h"
 #include "mainwindow/LyricsReplies.h"
 #include "mainwindow/LyricsService.h"
 #include "mainwindow/SongQuery.h"
@@ -87,12 +88,10 @@ int main(int argc, char** argv) {
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
     const int count = smoke ? 3 : 15;
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench_batch-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    const std::filesystem::path folder = bench::MakeTempFolder("bench_batch");
+    if (folder.empty()) {
         return 1;
     }
-    const std::filesystem::path folder = pattern;
     const auto ipod = folder / "ipod";
     std::filesystem::create_directories(ipod / "iPod_Control" / "iTunes");
     std::filesystem::create_directories(ipod / "Notes");

@@ -3,6 +3,7 @@
 // peak memory against the file's size.
 //
 // Goals: the parse within 3 times the plain read; peak memory below twice the file's size.
+#include "bench/BenchRun.h"
 #include "ipoddb/ChunkBuilders.h"
 #include "ipoddb/clsITunesDB.h"
 #include "platform/App.h"
@@ -157,12 +158,6 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-long PeakRssKiB() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -170,13 +165,10 @@ int main(int argc, char** argv) {
     const std::int32_t songs = smoke ? 5000 : 50000;
 
     platform::Loop(); // made before the settings window, so it is gone after it
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "bench_itunesdb-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    const std::filesystem::path folder = bench::MakeTempFolder("bench_itunesdb");
+    if (folder.empty()) {
         return 1;
     }
-    const std::filesystem::path folder = pattern;
     const auto itunes = folder / "ipod" / "iPod_Control" / "iTunes";
     std::filesystem::create_directories(itunes);
     platform::SetProgramFolder(folder);
@@ -192,7 +184,7 @@ int main(int argc, char** argv) {
 
     // The two measures take turns, so that both meet the same state of the machine; the
     // best run of each counts.
-    const long rssBefore = PeakRssKiB();
+    const long rssBefore = bench::PeakRssKiB();
     double plainBest = 1e9;
     double parseBest = 1e9;
     std::size_t listed = 0;
@@ -210,7 +202,7 @@ int main(int argc, char** argv) {
         listed = db.GetPlaylist(0)->songs.size();
         parseBest = std::min(parseBest, Seconds(Clock::now() - t0));
     }
-    const long rssPeak = PeakRssKiB();
+    const long rssPeak = bench::PeakRssKiB();
 
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

@@ -4,6 +4,7 @@
 // tick while it is not open, so this is the time the window cannot repaint per tick.
 //
 // Goal: every tick well under 5 ms, whatever the source does.
+#include "bench/BenchRun.h"
 #include "platform/App.h"
 #include "platform/UniqueFd.h"
 #include "platform/dde/LinkChannel.h"
@@ -83,12 +84,10 @@ int main(int argc, char** argv) {
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
     const int wallMs = smoke ? 300 : 3000;
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    const std::filesystem::path temp = bench::MakeTempFolder("orvane-bench");
+    if (temp.empty()) {
         return 1;
     }
-    const std::filesystem::path temp = pattern;
     const auto folder = temp / "links";
     platform::dde::SetLinkFolder(folder);
     platform::dde::MakePrivateFolder(folder);

@@ -6,6 +6,7 @@
 //
 // Goals: the listing within 3 times the parse alone and under 1 s; the count line's refresh
 // does not grow with the list.
+#include "bench/BenchRun.h"
 #include "gui/QtFrontEnd.h"
 #include "ipoddb/clsITunesDB.h"
 #include "mainwindow/orvaneFrm.h"
@@ -37,12 +38,6 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-long PeakRssKiB() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 void WriteDatabase(const std::filesystem::path& file, int songs) {
@@ -99,13 +94,10 @@ int main(int argc, char** argv) {
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
     const int songs = smoke ? 5000 : 50000;
 
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "bench_songlist-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    const std::filesystem::path folder = bench::MakeTempFolder("bench_songlist");
+    if (folder.empty()) {
         return 1;
     }
-    const std::filesystem::path folder = pattern;
     const auto ipod = folder / "ipod";
     std::filesystem::create_directories(ipod / "iPod_Control" / "iTunes");
     const auto db = ipod / "iPod_Control" / "iTunes" / "iTunesDB";
@@ -144,7 +136,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no song list view\n");
         return 1;
     }
-    const long rssBefore = PeakRssKiB();
+    const long rssBefore = bench::PeakRssKiB();
 
     Clock::time_point yes;
     dialogs.SetOnShow([&](const platform::MessageBoxRequest&) { yes = Clock::now(); });
@@ -153,7 +145,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     list->viewport()->repaint();
     const double listingMs = Ms(Clock::now() - yes);
-    const long rssPeak = PeakRssKiB();
+    const long rssPeak = bench::PeakRssKiB();
     const int rows = list->model()->rowCount();
 
     constexpr int kRefreshes = 1000;

@@ -4,9 +4,9 @@
 // to a synced plain copy of the same file made in the same run (goal: at most 1.15), next to
 // the two copies the tag writers make when called one after the other, and the peak memory of
 // the process (goal: under 12 MiB whatever the file's size). --smoke runs the 5 MiB case only.
-#include "platform/UniqueFd.h"
+#include "bench/BenchRun.h"
+#include "bench/BenchSongFile.h"
 #include "platform/forms/Form.h"
-#include "tags/FileRewrite.h"
 #include "tags/clsID3V111Writer.h"
 #include "tags/clsID3V230Writer.h"
 #include "tags/frmTagger.h"
@@ -25,28 +25,13 @@
 
 namespace {
 
-constexpr std::int64_t kMiB = 1024 * 1024;
+using bench::kMiB;
+using bench::MakeSong;
+using bench::PlainCopy;
+
 constexpr double kPeakGoalMiB = 12.0;
 constexpr double kRatioGoal = 1.15;
 constexpr int kRepeats = 7;
-
-double PeakMiB() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
-}
-
-void WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const auto n = ::write(fd, data, size);
-        if (n <= 0) {
-            std::perror("write");
-            std::exit(2);
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
 
 std::string Be32(std::uint32_t v) {
     return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
@@ -77,56 +62,6 @@ std::string OldTag() {
            frames;
 }
 
-void MakeSong(const std::filesystem::path& path, std::int64_t totalBytes) {
-    const platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
-    if (!fd) {
-        std::perror("open");
-        std::exit(2);
-    }
-    const auto tag = OldTag();
-    WriteAll(fd.Get(), tag.data(), tag.size());
-    std::vector<char> block(static_cast<std::size_t>(2 * kMiB));
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        block[i] = static_cast<char>((i * 131 + 7) & 0xFF);
-    }
-    auto left = totalBytes - static_cast<std::int64_t>(tag.size()) - 128;
-    while (left > 0) {
-        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, 2 * kMiB));
-        WriteAll(fd.Get(), block.data(), n);
-        left -= static_cast<std::int64_t>(n);
-    }
-    tags::clsID3V111Writer v1;
-    v1.SetSongTitle("Song");
-    v1.SetArtist("Artist");
-    v1.SetTrack(3);
-    v1.SetGenre(17);
-    const auto v1Block = v1.BuildBlock();
-    WriteAll(fd.Get(), v1Block.data(), v1Block.size());
-}
-
-// A plain copy in blocks of the rewrite's size, synced like the rewrite's copy.
-void PlainCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
-    const platform::UniqueFd in(::open(from.c_str(), O_RDONLY));
-    const platform::UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
-    if (!in || !out) {
-        std::perror("open");
-        std::exit(2);
-    }
-    std::vector<char> buffer(static_cast<std::size_t>(tags::kRewriteBlockSize));
-    for (;;) {
-        const auto n = ::read(in.Get(), buffer.data(), buffer.size());
-        if (n < 0) {
-            std::perror("read");
-            std::exit(2);
-        }
-        if (n == 0) {
-            break;
-        }
-        WriteAll(out.Get(), buffer.data(), static_cast<std::size_t>(n));
-    }
-    ::fsync(out.Get());
-}
-
 std::string Lyric(int variant) {
     std::string lyric;
     for (int i = 1; lyric.size() < 3000; ++i) {
@@ -152,12 +87,10 @@ template <typename F> double TimeMs(F&& run) {
 
 int main(int argc, char** argv) {
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench-form-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    const std::filesystem::path folder = bench::MakeTempFolder("bench-form");
+    if (folder.empty()) {
         return 2;
     }
-    const std::filesystem::path folder(pattern);
     std::vector<std::int64_t> sizes = {5 * kMiB};
     if (!smoke) {
         sizes.push_back(50 * kMiB);
@@ -168,7 +101,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const auto size : sizes) {
         const auto song = folder / "song.mp3";
-        MakeSong(song, size);
+        MakeSong(song, size, OldTag());
         auto& form = tags::TaggerWindow();
         // The three runs take turns, so that a change in the machine's load meets them alike.
         std::vector<double> copy;
@@ -213,7 +146,7 @@ int main(int argc, char** argv) {
         std::filesystem::remove(song);
     }
     platform::FormInstance<tags::frmTagger>::Reset();
-    const double peak = PeakMiB();
+    const double peak = bench::PeakMiB();
     std::printf("peak memory %.1f MiB (goal under %.0f MiB)\n", peak, kPeakGoalMiB);
     if (peak >= kPeakGoalMiB) {
         std::printf("peak memory over the goal\n");

@@ -2,8 +2,8 @@
 // ID3v1.1 block) and prints the time as a ratio to a plain synced copy of the same file made
 // in the same run, and the peak memory of the process, which must stay below 12 MiB whatever
 // the file's size. --smoke runs the 5 MB case only.
-#include "platform/UniqueFd.h"
-#include "tags/FileRewrite.h"
+#include "bench/BenchRun.h"
+#include "bench/BenchSongFile.h"
 #include "tags/clsID3V111Writer.h"
 #include "tags/clsID3V230Writer.h"
 
@@ -21,82 +21,17 @@
 
 namespace {
 
-constexpr std::int64_t kMiB = 1024 * 1024;
+using bench::kMiB;
+using bench::MakeSong;
+using bench::PlainCopy;
+
+// Header: "ID3", 3.0, flags 0, size 15 (synchsafe); TIT2 of size 5: encoding 0, "Song".
+const std::string kTitleTag("ID3\x03\x00\x00\x00\x00\x00\x0F"
+                            "TIT2\x00\x00\x00\x05\x00\x00\x00Song",
+                            25);
+
 constexpr double kPeakLimitMiB = 12.0;
 constexpr int kRepeats = 3;
-
-double PeakMiB() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
-}
-
-void WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const auto n = ::write(fd, data, size);
-        if (n <= 0) {
-            std::perror("write");
-            std::exit(2);
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
-// An MP3 of about totalBytes: an ID3v2.3 tag with a title, MPEG-like audio in blocks, and an
-// ID3v1.1 block at the end. Built block by block, so the bench itself stays small.
-void MakeSong(const std::filesystem::path& path, std::int64_t totalBytes) {
-    const platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
-    if (!fd) {
-        std::perror("open");
-        std::exit(2);
-    }
-    // Header: "ID3", 3.0, flags 0, size 15 (synchsafe); TIT2 of size 5: encoding 0, "Song".
-    const std::string tag("ID3\x03\x00\x00\x00\x00\x00\x0F"
-                          "TIT2\x00\x00\x00\x05\x00\x00\x00Song",
-                          25);
-    WriteAll(fd.Get(), tag.data(), tag.size());
-    std::vector<char> block(static_cast<std::size_t>(2 * kMiB));
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        block[i] = static_cast<char>((i * 131 + 7) & 0xFF);
-    }
-    auto left = totalBytes - static_cast<std::int64_t>(tag.size()) - 128;
-    while (left > 0) {
-        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, 2 * kMiB));
-        WriteAll(fd.Get(), block.data(), n);
-        left -= static_cast<std::int64_t>(n);
-    }
-    tags::clsID3V111Writer v1;
-    v1.SetSongTitle("Song");
-    v1.SetArtist("Artist");
-    v1.SetTrack(3);
-    v1.SetGenre(17);
-    const auto v1Block = v1.BuildBlock();
-    WriteAll(fd.Get(), v1Block.data(), v1Block.size());
-}
-
-// A plain copy in blocks of the rewrite's size, synced like the rewrite's copy.
-void PlainCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
-    const platform::UniqueFd in(::open(from.c_str(), O_RDONLY));
-    const platform::UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
-    if (!in || !out) {
-        std::perror("open");
-        std::exit(2);
-    }
-    std::vector<char> buffer(static_cast<std::size_t>(tags::kRewriteBlockSize));
-    for (;;) {
-        const auto n = ::read(in.Get(), buffer.data(), buffer.size());
-        if (n < 0) {
-            std::perror("read");
-            std::exit(2);
-        }
-        if (n == 0) {
-            break;
-        }
-        WriteAll(out.Get(), buffer.data(), static_cast<std::size_t>(n));
-    }
-    ::fsync(out.Get());
-}
 
 std::string Lyric() {
     std::string lyric;
@@ -123,12 +58,10 @@ template <typename F> double MedianMs(F&& run) {
 
 int main(int argc, char** argv) {
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench-tag-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    const std::filesystem::path folder = bench::MakeTempFolder("bench-tag");
+    if (folder.empty()) {
         return 2;
     }
-    const std::filesystem::path folder(pattern);
     const auto lyric = Lyric();
     std::vector<std::int64_t> sizes = {5 * kMiB};
     if (!smoke) {
@@ -140,7 +73,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const auto size : sizes) {
         const auto song = folder / "song.mp3";
-        MakeSong(song, size);
+        MakeSong(song, size, kTitleTag);
         const double copyMs = MedianMs([&] { PlainCopy(song, folder / "copy.mp3"); });
         std::filesystem::remove(folder / "copy.mp3");
         const double tagMs = MedianMs([&] {
@@ -171,7 +104,7 @@ int main(int argc, char** argv) {
                     bothMs / copyMs);
         std::filesystem::remove(song);
     }
-    const double peak = PeakMiB();
+    const double peak = bench::PeakMiB();
     std::printf("peak memory %.1f MiB (limit %.0f MiB)\n", peak, kPeakLimitMiB);
     if (peak >= kPeakLimitMiB) {
         std::printf("peak memory over the limit\n");

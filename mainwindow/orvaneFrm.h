@@ -170,6 +170,11 @@ private:
     void ListIPodSongs();
     // Runs one user operation; a link that arrives meanwhile is taken after it.
     void Operation(const std::function<void()>& body);
+    // The batch to Notes or Contacts: every queued song fetched and, when it has lyrics, handed
+    // to write; stops after showMissingFolder when the iPod lacks folder.
+    void DeliverQueue(const char* folder, const char* target,
+                      const std::function<void()>& showMissingFolder,
+                      const std::function<void()>& write);
     // Runs a delivery handler; a failure ends it with a critical box giving its description.
     void Delivery(const std::function<void()>& body);
 

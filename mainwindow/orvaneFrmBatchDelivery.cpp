@@ -53,8 +53,10 @@ void orvaneFrm::FetchQueuedLyrics() {
     syncArtist.SetText(DeleteBlankPairs(syncArtist.Text()));
 }
 
-void orvaneFrm::NotesCMD_Click() {
-    Operation([this] {
+void orvaneFrm::DeliverQueue(const char* folder, const char* target,
+                             const std::function<void()>& showMissingFolder,
+                             const std::function<void()>& write) {
+    Operation([&] {
         if (!IsIPodConnected("34991b")) {
             return;
         }
@@ -68,20 +70,15 @@ void orvaneFrm::NotesCMD_Click() {
             if (songLocation2.ListCount() > 0) {
                 songLocation2.RemoveItem(0);
             }
-            if (!IPodFolderExists(NotesFolder)) {
-                MsgBox("Sorry, but I could not find the Notes folder on your iPod. It is a strong "
-                       "possibility that your iPod does not support the Notes feature. Please go "
-                       "to settings and change your Save Lyrics To option to the \"Contacts\" "
-                       "section. Error code #812zz",
-                       MsgButtons::OK, MsgIcon::Critical, "No iPod Notes folder found");
+            if (!IPodFolderExists(folder)) {
+                showMissingFolder();
                 return;
             }
-            EnsureLyricsFolder(NotesTarget, syncArtist.Text(), "82983");
+            EnsureLyricsFolder(target, syncArtist.Text(), "82983");
             if (NoLyrics(syncLyrics.Text())) {
                 continue;
             }
-            syncLyrics.SetText(ConvertLyricsForNotes(syncLyrics.Text()));
-            WriteLyricsNote(syncArtist.Text(), syncTitle.Text(), syncLyrics.Text(), true);
+            write();
             syncStatus.SetCaption("Downloaded " + syncTitle.Text() + " by " + syncArtist.Text() +
                                   " to your iPod.");
         }
@@ -92,44 +89,37 @@ void orvaneFrm::NotesCMD_Click() {
     });
 }
 
+void orvaneFrm::NotesCMD_Click() {
+    DeliverQueue(
+        NotesFolder, NotesTarget,
+        [] {
+            MsgBox("Sorry, but I could not find the Notes folder on your iPod. It is a strong "
+                   "possibility that your iPod does not support the Notes feature. Please go "
+                   "to settings and change your Save Lyrics To option to the \"Contacts\" "
+                   "section. Error code #812zz",
+                   MsgButtons::OK, MsgIcon::Critical, "No iPod Notes folder found");
+        },
+        [this] {
+            syncLyrics.SetText(ConvertLyricsForNotes(syncLyrics.Text()));
+            WriteLyricsNote(syncArtist.Text(), syncTitle.Text(), syncLyrics.Text(), true);
+        });
+}
+
 void orvaneFrm::LyricsCmd_Click() {
-    Operation([this] {
-        if (!IsIPodConnected("34991b")) {
-            return;
-        }
-        if (SyncUrlList.ListCount() == 0) {
-            ShowEmptyQueueBox();
-            return;
-        }
-        const int n = SyncUrlList.ListCount();
-        for (int i = 0; i < n; ++i) {
-            FetchQueuedLyrics();
-            if (songLocation2.ListCount() > 0) {
-                songLocation2.RemoveItem(0);
-            }
-            if (!IPodFolderExists(ContactsFolder)) {
-                MsgBox("Sorry, but there was no iPod detected. Please make sure you have selected "
-                       "the correct iPod drive (in Settings) and that it is connected to your "
-                       "computer in disk mode. Message code: 3839c",
-                       MsgButtons::OK, MsgIcon::Critical, "No iPod found");
-                return;
-            }
-            EnsureLyricsFolder(ContactsTarget, syncArtist.Text(), "82983");
-            if (NoLyrics(syncLyrics.Text())) {
-                continue;
-            }
+    DeliverQueue(
+        ContactsFolder, ContactsTarget,
+        [] {
+            MsgBox("Sorry, but there was no iPod detected. Please make sure you have selected "
+                   "the correct iPod drive (in Settings) and that it is connected to your "
+                   "computer in disk mode. Message code: 3839c",
+                   MsgButtons::OK, MsgIcon::Critical, "No iPod found");
+        },
+        [this] {
             syncLyrics.SetText(ConvertLyricsForContacts(syncLyrics.Text()));
             // This song's own parts: a short lyric after a long one leaves the rest empty.
             const CardParts parts = SplitIntoCardParts(syncLyrics.Text());
             WriteLyricsCard(syncArtist.Text(), syncTitle.Text(), parts);
-            syncStatus.SetCaption("Downloaded " + syncTitle.Text() + " by " + syncArtist.Text() +
-                                  " to your iPod.");
-        }
-        if (syncListAddress.ListCount() == 0) {
-            syncListAddress.Clear();
-            songLocation2.Clear();
-        }
-    });
+        });
 }
 
 } // namespace mainwindow

@@ -2,7 +2,7 @@
 // in the settings window with the mouse, the demo iPod listed, an AAC song and two MP3 songs
 // checked, the sync picture clicked, every box answered with its OK button, the lyrics found
 // in the two MP3 files' tags and the AAC song reported as not stored.
-#include "GuiTest.h"
+#include "MainWindowGuiTest.h"
 
 #include "gui/QtFrontEnd.h"
 #include "mainwindow/IPodFolders.h"
@@ -37,33 +37,13 @@ struct SeenBox {
     std::string status;
 };
 
-class MP3BatchTest : public GuiTest {
+class MP3BatchTest : public MainWindowGuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
         SetInstanceLockFolder(temp / "locks");
-        const char* bin = std::getenv("ORVANE_BIN_DIR");
-        const auto tool =
-            std::filesystem::path(bin != nullptr ? bin : ".") / "bin" / "orvane-demo-ipod";
-        ipod = temp / "ipod";
-        const std::string command = "'" + tool.string() + "' '" + ipod.string() + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        std::filesystem::create_directories(temp / "c");
-        Config::Instance().Set("Drives", "c:=" + (temp / "c").string() + ";e:=" + ipod.string());
-        testsupport::WriteBytes(
-            temp / "settings.set",
-            "TextBox\r\nsaveLyricsTo\r\nStartText\r\nNotes\r\nEndText\r\n|<->|\r\n"
-            "TextBox\r\nusesame\r\nStartText\r\nNo\r\nEndText\r\n|<->|\r\n"
-            "TextBox\r\nipodlocationbackup\r\nStartText\r\ne:\r\nEndText\r\n|<->|\r\n");
-        site = std::make_unique<testsupport::StandIn>();
-        site->Configure();
-    }
-    void TearDown() override {
-        FormInstance<tags::frmTagger>::Reset();
-        FormInstance<mainwindow::orvaneFrm>::Reset();
-        FormInstance<settings::settings>::Reset();
-        site.reset();
-        GuiTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(MakeDemoIPod());
+        UseIPodAndStandIn();
     }
 
     // Answers the next count message boxes with a click on their OK or Yes button.
@@ -91,9 +71,6 @@ protected:
         reader.ReadID3V230Tag((ipod / "iPod_Control" / "Music" / file).string());
         return reader.lyrics();
     }
-
-    std::filesystem::path ipod;
-    std::unique_ptr<testsupport::StandIn> site;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // The real windows offscreen against the stand-in service: a search typed through Qt events,
 // the lyrics shown, the iPod picture clicked and the note written; and an orvane: link on the
 // featured page handed to the real relay, whose lyrics then show.
-#include "GuiTest.h"
+#include "MainWindowGuiTest.h"
 
 #include "gui/LinkOpener.h"
 #include "gui/QtFrontEnd.h"
@@ -37,7 +37,7 @@ using gui::WidgetOf;
 namespace guitest {
 namespace {
 
-class MainWindowSmokeTest : public GuiTest {
+class MainWindowSmokeTest : public MainWindowGuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
@@ -46,31 +46,8 @@ protected:
         testsupport::WriteBytes(ipod / "iPod_Control" / "iTunes" / "iTunesDB", "");
         std::filesystem::create_directories(ipod / "Notes");
         std::filesystem::create_directories(ipod / "Contacts");
-        std::filesystem::create_directories(temp / "c");
-        Config::Instance().Set("Drives", "c:=" + (temp / "c").string() + ";e:=" + ipod.string());
-        testsupport::WriteBytes(
-            temp / "settings.set",
-            "TextBox\r\nsaveLyricsTo\r\nStartText\r\nNotes\r\nEndText\r\n|<->|\r\n"
-            "TextBox\r\nusesame\r\nStartText\r\nNo\r\nEndText\r\n|<->|\r\n"
-            "TextBox\r\nipodlocationbackup\r\nStartText\r\ne:\r\nEndText\r\n|<->|\r\n");
-        site = std::make_unique<testsupport::StandIn>();
-        site->Configure();
-        // The program's pictures, as they lie beside the program.
-        if (const char* bin = std::getenv("ORVANE_BIN_DIR")) {
-            std::error_code ec;
-            for (const auto& e :
-                 std::filesystem::directory_iterator(std::filesystem::path(bin) / "bin", ec)) {
-                if (e.path().extension() == ".png") {
-                    std::filesystem::copy_file(e.path(), temp.Path() / e.path().filename(), ec);
-                }
-            }
-        }
-    }
-    void TearDown() override {
-        FormInstance<mainwindow::orvaneFrm>::Reset();
-        FormInstance<settings::settings>::Reset();
-        site.reset();
-        GuiTest::TearDown();
+        UseIPodAndStandIn();
+        CopyProgramPictures();
     }
 
     // Replaces a search box's text as a user does: a click into the box where it is drawn,
@@ -90,9 +67,6 @@ protected:
             gui::SaveWindowPicture(form, (std::filesystem::path(dir) / name).string());
         }
     }
-
-    std::filesystem::path ipod;
-    std::unique_ptr<testsupport::StandIn> site;
 };
 
 TEST_F(MainWindowSmokeTest, typedSearch_doubleClick_lyricsShown_iPodClickWritesNote) {

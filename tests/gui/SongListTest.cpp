@@ -1,7 +1,7 @@
 // The "Songs on iPod" page through the real windows offscreen: the demo iPod (made by the
 // demo tool) listed, three songs checked with the mouse on their check boxes, the sync
 // picture clicked, the boxes answered, and three notes found on the iPod.
-#include "GuiTest.h"
+#include "MainWindowGuiTest.h"
 
 #include "gui/QtFrontEnd.h"
 #include "mainwindow/orvaneFrm.h"
@@ -25,41 +25,14 @@ using gui::WidgetOf;
 namespace guitest {
 namespace {
 
-class SongListTest : public GuiTest {
+class SongListTest : public MainWindowGuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
         SetInstanceLockFolder(temp / "locks");
-        const char* bin = std::getenv("ORVANE_BIN_DIR");
-        const auto tool =
-            std::filesystem::path(bin != nullptr ? bin : ".") / "bin" / "orvane-demo-ipod";
-        ipod = temp / "ipod";
-        const std::string command = "'" + tool.string() + "' '" + ipod.string() + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        std::filesystem::create_directories(temp / "c");
-        Config::Instance().Set("Drives", "c:=" + (temp / "c").string() + ";e:=" + ipod.string());
-        testsupport::WriteBytes(
-            temp / "settings.set",
-            "TextBox\r\nsaveLyricsTo\r\nStartText\r\nNotes\r\nEndText\r\n|<->|\r\n"
-            "TextBox\r\nusesame\r\nStartText\r\nNo\r\nEndText\r\n|<->|\r\n"
-            "TextBox\r\nipodlocationbackup\r\nStartText\r\ne:\r\nEndText\r\n|<->|\r\n");
-        site = std::make_unique<testsupport::StandIn>();
-        site->Configure();
-        if (bin != nullptr) { // the program's pictures, as they lie beside the program
-            std::error_code ec;
-            for (const auto& e :
-                 std::filesystem::directory_iterator(std::filesystem::path(bin) / "bin", ec)) {
-                if (e.path().extension() == ".png") {
-                    std::filesystem::copy_file(e.path(), temp.Path() / e.path().filename(), ec);
-                }
-            }
-        }
-    }
-    void TearDown() override {
-        FormInstance<mainwindow::orvaneFrm>::Reset();
-        FormInstance<settings::settings>::Reset();
-        site.reset();
-        GuiTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(MakeDemoIPod());
+        UseIPodAndStandIn();
+        CopyProgramPictures();
     }
 
     // Answers the next message box with its OK or Yes button, keeping its title.
@@ -75,9 +48,6 @@ protected:
             box->button(button)->click();
         });
     }
-
-    std::filesystem::path ipod;
-    std::unique_ptr<testsupport::StandIn> site;
 };
 
 } // namespace

@@ -1,8 +1,7 @@
 #pragma once
-// An iPod with a music database of chosen songs, mapped as the drive c: (the settings
-// window's drive list selects it when no settings file exists), and the main window's song
-// page listed from it.
-#include "support/FormsTest.h"
+// The iPod folder of IPodFoldersTest with a music database of chosen songs, and the main
+// window's song page listed from it.
+#include "IPodFoldersFixture.h"
 
 #include "mainwindow/orvaneFrm.h"
 #include "platform/forms/Dialogs.h"
@@ -16,7 +15,7 @@
 
 namespace testsupport {
 
-class SongPageTest : public FormsTest {
+class SongPageTest : public IPodFoldersTest {
 public:
     // A song whose file is <name>.mp3 in F00.
     static demoipod::DbSong Song(const std::string& artist, const std::string& title,
@@ -35,16 +34,9 @@ public:
     }
 
 protected:
-    void SetUp() override {
-        FormsTest::SetUp();
-        ClearDrives();
-        ipod = MakeIPodFolder("ipod");
-        MapDrive("c:", ipod);
-    }
     void TearDown() override {
         platform::FormInstance<mainwindow::orvaneFrm>::Reset();
-        platform::FormInstance<settings::settings>::Reset();
-        FormsTest::TearDown();
+        IPodFoldersTest::TearDown();
     }
 
     void WriteDatabase(const std::vector<demoipod::DbSong>& songs) {
@@ -79,8 +71,6 @@ protected:
         }
         return t;
     }
-
-    std::filesystem::path ipod;
 };
 
 } // namespace testsupport

@@ -32,20 +32,12 @@ class BatchDeliveryTest : public testsupport::SongPageTest {
 protected:
     void SetUp() override {
         SongPageTest::SetUp();
-        const auto data = temp / "songs";
-        std::filesystem::create_directories(data);
-        const auto song = [&](const std::string& id, const std::string& artist,
-                              const std::string& title, const std::string& lyrics) {
-            testsupport::WriteBytes(data / (id + ".song"), "Artist: " + artist + "\nTitle: " +
-                                                               title + "\n\n" + lyrics + "\n");
-        };
-        song("one", "Band  Name", "First", "first lyric");
-        song("two", "Band  Name", "Second", "second lyric");
-        song("thr", "Other", "Third", "third lyric");
-        song("lng", "Long Artist", "Long Song", kLongLyric);
-        song("sht", "Short Artist", "Short Song", kShortLyric);
-        site = std::make_unique<testsupport::StandIn>(
-            std::vector<std::string>{"--data", data.string()});
+        site = std::make_unique<testsupport::StandIn>(testsupport::StandInSongData(
+            temp / "songs", {{"one", "Band  Name", "First", "first lyric"},
+                             {"two", "Band  Name", "Second", "second lyric"},
+                             {"thr", "Other", "Third", "third lyric"},
+                             {"lng", "Long Artist", "Long Song", kLongLyric},
+                             {"sht", "Short Artist", "Short Song", kShortLyric}}));
         site->Configure();
     }
 

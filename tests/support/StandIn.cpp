@@ -1,6 +1,7 @@
 #include "support/StandIn.h"
 
 #include "platform/config/Config.h"
+#include "support/TempDir.h"
 #include "tools/standin/SlowBody.h"
 
 #include <cerrno>
@@ -159,6 +160,16 @@ void StandIn::ClearLog() {
 
 std::string StandIn::SlowBodyText(int lines) {
     return standin::SlowBody(lines);
+}
+
+std::vector<std::string> StandInSongData(const std::filesystem::path& folder,
+                                         const std::vector<StandInSong>& songs) {
+    std::filesystem::create_directories(folder);
+    for (const auto& s : songs) {
+        WriteBytes(folder / (s.id + ".song"),
+                   "Artist: " + s.artist + "\nTitle: " + s.title + "\n\n" + s.lyrics + "\n");
+    }
+    return {"--data", folder.string()};
 }
 
 } // namespace testsupport

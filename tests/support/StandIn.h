@@ -47,4 +47,17 @@ private:
     std::size_t logStart_ = 0;
 };
 
+// A song the stand-in serves from its --data folder.
+struct StandInSong {
+    std::string id;
+    std::string artist;
+    std::string title;
+    std::string lyrics;
+};
+
+// Writes the songs into folder (made if missing) as the stand-in reads them, one <id>.song
+// each, and returns the arguments that start a stand-in serving them.
+std::vector<std::string> StandInSongData(const std::filesystem::path& folder,
+                                         const std::vector<StandInSong>& songs);
+
 } // namespace testsupport
