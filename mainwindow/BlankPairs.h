@@ -2,6 +2,7 @@
 // Deletes every pair of blanks, pairs taken from the left without overlap: two blanks
 // vanish, three leave one.
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 #include <string>
 

@@ -4,6 +4,7 @@
 #include "mainwindow/OneLineField.h"
 #include "platform/fs/FileReplacement.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 namespace mainwindow {
 namespace {

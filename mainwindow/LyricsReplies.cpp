@@ -1,6 +1,7 @@
 #include "mainwindow/LyricsReplies.h"
 
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 namespace mainwindow {
 namespace {

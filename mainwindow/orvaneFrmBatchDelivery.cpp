@@ -11,6 +11,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/http/Http.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 namespace mainwindow {
 namespace {

@@ -2,6 +2,7 @@
 #include "platform/App.h"
 
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 namespace mainwindow {
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/http/Http.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 #include "settings/settings.h"
 
 namespace mainwindow {

@@ -2,6 +2,7 @@
 
 #include "platform/text/CodePage.h"
 #include "platform/text/Percent.h"
+#include "platform/text/Strings.h"
 
 namespace relay {
 

@@ -9,6 +9,7 @@
 #include "platform/fs/FileReplacement.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 #include <functional>
 #include <optional>

@@ -6,6 +6,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/shell/Shell.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 #include "settings/save.h"
 
 namespace settings {

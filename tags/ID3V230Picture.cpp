@@ -1,6 +1,7 @@
 #include "tags/ID3V230Picture.h"
 
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 #include <array>
 

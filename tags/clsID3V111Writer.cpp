@@ -2,6 +2,7 @@
 
 #include "platform/fs/FileSystem.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 #include "tags/FileRewrite.h"
 #include "tags/GenreNames.h"
 #include "tags/clsID3V111TagRecord.h"

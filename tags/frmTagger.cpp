@@ -4,6 +4,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 #include "tags/MP3TagRewrite.h"
 #include "tags/clsID3V111Reader.h"
 #include "tags/clsID3V111Writer.h"

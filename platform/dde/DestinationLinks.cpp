@@ -8,6 +8,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/EventLoop.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,6 +8,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/TextBox.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 #include <algorithm>
 #include <cerrno>

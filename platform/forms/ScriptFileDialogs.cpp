@@ -5,6 +5,7 @@
 #include "platform/forms/EventLoop.h"
 #include "platform/text/BackslashEscape.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 #include <algorithm>
 #include <fcntl.h>

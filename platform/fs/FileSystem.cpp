@@ -3,6 +3,7 @@
 #include "platform/Failure.h"
 #include "platform/fs/Drives.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,7 @@
 #include "platform/registry/CommandLine.h"
 
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 namespace platform::registry {
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/registry/XdgFolders.h"
 #include "platform/text/BackslashEscape.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 #include <fstream>
 #include <sstream>

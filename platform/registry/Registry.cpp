@@ -7,6 +7,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "platform/registry/XdgFolders.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 #include <cerrno>
 #include <fcntl.h>

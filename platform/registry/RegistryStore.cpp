@@ -2,6 +2,7 @@
 
 #include "platform/text/CodePage.h"
 #include "platform/text/HexDigit.h"
+#include "platform/text/Strings.h"
 
 #include <algorithm>
 #include <optional>

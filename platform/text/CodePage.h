@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text/Strings.h"
-
 namespace platform::text {
 
 // Code page name as iconv knows it ("WINDOWS-1252" unless the setting AnsiCodePage says otherwise).

@@ -6,6 +6,7 @@
 #include "mainwindow/IPodFolders.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 
 #include "support/ScopedPlatform.h"
 #include "support/TempDir.h"

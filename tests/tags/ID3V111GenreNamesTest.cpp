@@ -1,4 +1,5 @@
 #include "platform/text/CodePage.h"
+#include "platform/text/Strings.h"
 #include "tags/GenreNames.h"
 #include "tags/clsID3V111Reader.h"
 #include "tags/clsID3V111Writer.h"
