@@ -2,6 +2,7 @@
 // A lyrics service on 127.0.0.1 that sends the lyrics replies a test gives, byte for byte: for
 // texts the stand-in service never sends (a lyric with lone line feeds, a lyric holding the
 // service's not-found reply). An id it does not know gets the not-found reply.
+#include "platform/UniqueFd.h"
 #include "platform/config/Config.h"
 
 #include <arpa/inet.h>
@@ -20,27 +21,23 @@ class RawLyricsService {
 public:
     explicit RawLyricsService(std::map<std::string, std::string> repliesById)
         : replies_(std::move(repliesById)) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        listen_.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (listen_ < 0 ||
-            ::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listen_, 8) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            if (listen_ >= 0) {
-                ::close(listen_);
-            }
+        if (!listen_ ||
+            ::bind(listen_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listen_.Get(), 8) != 0 ||
+            ::getsockname(listen_.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             throw std::runtime_error("the raw lyrics service cannot listen");
         }
         port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] { Serve(); });
     }
     ~RawLyricsService() {
-        ::shutdown(listen_, SHUT_RDWR); // ends the accept below
+        ::shutdown(listen_.Get(), SHUT_RDWR); // ends the accept below
         thread_.join();
-        ::close(listen_);
     }
     RawLyricsService(const RawLyricsService&) = delete;
     RawLyricsService& operator=(const RawLyricsService&) = delete;
@@ -65,14 +62,15 @@ public:
 private:
     void Serve() {
         while (true) {
-            const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0) {
+            const platform::UniqueFd client(
+                ::accept4(listen_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (!client) {
                 return;
             }
             std::string request;
             char buffer[1024];
             while (request.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t n = ::read(client, buffer, sizeof buffer);
+                const ssize_t n = ::read(client.Get(), buffer, sizeof buffer);
                 if (n <= 0) {
                     break;
                 }
@@ -85,13 +83,13 @@ private:
                                          "\r\nConnection: close\r\n\r\n" + body;
             std::size_t sent = 0;
             while (sent < response.size()) {
-                const ssize_t n = ::write(client, response.data() + sent, response.size() - sent);
+                const ssize_t n =
+                    ::write(client.Get(), response.data() + sent, response.size() - sent);
                 if (n <= 0) {
                     break;
                 }
                 sent += static_cast<std::size_t>(n);
             }
-            ::close(client);
         }
     }
 
@@ -109,7 +107,7 @@ private:
     }
 
     std::map<std::string, std::string> replies_;
-    int listen_ = -1;
+    platform::UniqueFd listen_;
     int port_ = 0;
     std::thread thread_;
 };
