@@ -80,6 +80,14 @@ protected:
               std::string("QT_QPA_PLATFORM=offscreen")}) {
             env.push_back(kv);
         }
+        // The relay is a Qt program: without a runtime folder of the user's, Qt would make one
+        // in /tmp that outlives the test.
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime == nullptr || !*runtime) {
+            std::filesystem::create_directories(temp / "runtime");
+            std::filesystem::permissions(temp / "runtime", std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace);
+            env.push_back("XDG_RUNTIME_DIR=" + t + "/runtime");
+        }
         const std::string program = QuarnelPath().string();
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const auto& a : args) {
