@@ -23,14 +23,15 @@ constexpr std::string_view kContactsNotice =
     "Orvane has detected that there is not a lyrics folder on your iPod. We will create one for "
     "you in the Contacts section of your iPod now. Message code: ";
 
-bool IsNotes(const std::string& target) {
-    if (target == NotesTarget) {
+bool IsNotes(settings::DeliveryTarget target) {
+    if (target == settings::DeliveryTarget::Notes) {
         return true;
     }
-    if (target == ContactsTarget) {
+    if (target == settings::DeliveryTarget::Contacts) {
         return false;
     }
-    platform::Fail(platform::FailureKind::InvalidProcedureCall, "lyrics target \"" + target + "\"");
+    platform::Fail(platform::FailureKind::InvalidProcedureCall,
+                   "lyrics target \"" + std::string(settings::DeliveryTargetText(target)) + "\"");
 }
 
 bool IsForbiddenInName(char c) {
@@ -75,22 +76,22 @@ std::string MakeSafeFileName(const std::string& name) {
     return safe;
 }
 
-std::string LyricsRoot(const std::string& target) {
+std::string LyricsRoot(settings::DeliveryTarget target) {
     return IPodPath(IsNotes(target) ? NotesLyricsRoot : ContactsLyricsRoot);
 }
 
-std::string ArtistFolder(const std::string& target, const std::string& artist) {
+std::string ArtistFolder(settings::DeliveryTarget target, const std::string& artist) {
     const std::string root = LyricsRoot(target);
     const std::string safeArtist = MakeSafeFileName(artist);
     return safeArtist.empty() ? root : root + safeArtist + "\\";
 }
 
-std::string LyricsFilePath(const std::string& target, const std::string& artist,
+std::string LyricsFilePath(settings::DeliveryTarget target, const std::string& artist,
                            const std::string& title, const std::string& extension) {
     return ArtistFolder(target, artist) + MakeSafeFileName(title) + extension;
 }
 
-void EnsureLyricsFolder(const std::string& target, const std::string& artist,
+void EnsureLyricsFolder(settings::DeliveryTarget target, const std::string& artist,
                         const std::string& messageCode) {
     const bool notes = IsNotes(target);
     const std::string root = LyricsRoot(target);

@@ -4,6 +4,7 @@
 //
 // Every iPod path is the iPod drive of the settings window ("e:"), read anew at each use,
 // followed by a path that starts with a backslash ("\notes\Lyrics\").
+#include "settings/DeliveryTarget.h"
 #include "settings/IPodDrive.h"
 
 #include <string>
@@ -23,10 +24,6 @@ inline constexpr const char* ContactsFolder = "\\contacts\\";
 inline constexpr const char* NotesLyricsRoot = "\\notes\\Lyrics\\";
 inline constexpr const char* ContactsLyricsRoot = "\\contacts\\lyrics\\";
 
-// Delivery targets as EnsureLyricsFolder and the path helpers take them.
-inline constexpr const char* NotesTarget = "Notes";
-inline constexpr const char* ContactsTarget = "Contacts";
-
 // The iPod drive and the paths below it (settings/IPodDrive.h).
 using settings::IPodDrive;
 using settings::IPodFileExists;
@@ -42,22 +39,22 @@ bool IsIPodConnected(const std::string& messageCode);
 // parent or the folder itself ("." and ".." become empty) and never holds a separator.
 std::string MakeSafeFileName(const std::string& name);
 
-// The lyrics root of a target ("Notes" or "Contacts"), drive included:
+// The lyrics root of a target (Notes or Contacts), drive included:
 // "e:\notes\Lyrics\" or "e:\contacts\lyrics\". Throws platform::Failure for another target.
-std::string LyricsRoot(const std::string& target);
+std::string LyricsRoot(settings::DeliveryTarget target);
 // The artist's folder below the lyrics root ("e:\notes\Lyrics\Artist\"), or the root itself
 // when the artist's safe name is empty.
-std::string ArtistFolder(const std::string& target, const std::string& artist);
+std::string ArtistFolder(settings::DeliveryTarget target, const std::string& artist);
 // The file of one song: the artist's folder, the title's safe name and the extension
 // (".txt", ".vcf").
-std::string LyricsFilePath(const std::string& target, const std::string& artist,
+std::string LyricsFilePath(settings::DeliveryTarget target, const std::string& artist,
                            const std::string& title, const std::string& extension);
 
 // Makes the target's lyrics root when it is missing (after an information notice that ends in
 // messageCode) and the artist's folder when it is missing (silently). The caller has already
 // found the target's Notes or Contacts folder. Throws platform::Failure when a folder cannot
 // be made.
-void EnsureLyricsFolder(const std::string& target, const std::string& artist,
+void EnsureLyricsFolder(settings::DeliveryTarget target, const std::string& artist,
                         const std::string& messageCode);
 
 } // namespace mainwindow

@@ -11,6 +11,7 @@
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/WebBrowser.h"
+#include "settings/DeliveryTarget.h"
 
 #include <functional>
 #include <memory>
@@ -172,7 +173,7 @@ private:
     void Operation(const std::function<void()>& body);
     // The batch to Notes or Contacts: every queued song fetched and, when it has lyrics, handed
     // to write; stops after showMissingFolder when the iPod lacks folder.
-    void DeliverQueue(const char* folder, const char* target,
+    void DeliverQueue(const char* folder, settings::DeliveryTarget target,
                       const std::function<void()>& showMissingFolder,
                       const std::function<void()>& write);
     // Runs a delivery handler; a failure ends it with a critical box giving its description.

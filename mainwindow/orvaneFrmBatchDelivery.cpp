@@ -54,7 +54,7 @@ void orvaneFrm::FetchQueuedLyrics() {
     syncArtist.SetText(DeleteBlankPairs(syncArtist.Text()));
 }
 
-void orvaneFrm::DeliverQueue(const char* folder, const char* target,
+void orvaneFrm::DeliverQueue(const char* folder, settings::DeliveryTarget target,
                              const std::function<void()>& showMissingFolder,
                              const std::function<void()>& write) {
     Operation([&] {
@@ -92,7 +92,7 @@ void orvaneFrm::DeliverQueue(const char* folder, const char* target,
 
 void orvaneFrm::NotesCMD_Click() {
     DeliverQueue(
-        NotesFolder, NotesTarget,
+        NotesFolder, settings::DeliveryTarget::Notes,
         [] {
             MsgBox("Sorry, but I could not find the Notes folder on your iPod. It is a strong "
                    "possibility that your iPod does not support the Notes feature. Please go "
@@ -108,7 +108,7 @@ void orvaneFrm::NotesCMD_Click() {
 
 void orvaneFrm::LyricsCmd_Click() {
     DeliverQueue(
-        ContactsFolder, ContactsTarget,
+        ContactsFolder, settings::DeliveryTarget::Contacts,
         [] {
             MsgBox("Sorry, but there was no iPod detected. Please make sure you have selected "
                    "the correct iPod drive (in Settings) and that it is connected to your "

@@ -70,7 +70,7 @@ void orvaneFrm::searchNotes_Click() {
             searchContacts_Click();
             return;
         }
-        EnsureLyricsFolder(NotesTarget, artistName.Text(), "82df983");
+        EnsureLyricsFolder(settings::DeliveryTarget::Notes, artistName.Text(), "82df983");
         forSync.SetText(ConvertLyricsForNotes(forSync.Text()));
         WriteLyricsNote(artistName.Text(), songName.Text(), forSync.Text(), false);
         downloadStatus.SetCaption(songName.Text() + " by " + artistName.Text() +
@@ -88,7 +88,7 @@ void orvaneFrm::searchContacts_Click() {
                    MsgButtons::OK, MsgIcon::Critical, "No iPod found");
             return;
         }
-        EnsureLyricsFolder(ContactsTarget, artistName.Text(), "82983");
+        EnsureLyricsFolder(settings::DeliveryTarget::Contacts, artistName.Text(), "82983");
         if (lyrics.Text().empty()) {
             MsgBox("Sorry but there are no lyrics available to download to your iPod. Please redo "
                    "your search. Message code: 59025",

@@ -110,24 +110,27 @@ TEST_F(IPodFolders, iPodPath_noDriveInList_failsAndNoIPodFound) {
     EXPECT_FALSE(IPodFolderExists("\\"));
     EXPECT_FALSE(IsIPodConnected("34991d"));
     EXPECT_EQ(dialogs.CountTitled("No iPod found"), 1u);
-    EXPECT_THROW(EnsureLyricsFolder("Notes", "Artist", "82983"), platform::Failure);
+    EXPECT_THROW(EnsureLyricsFolder(settings::DeliveryTarget::Notes, "Artist", "82983"),
+                 platform::Failure);
 }
 
 TEST_F(IPodFolders, paths_targetsAndArtists_buildOnTheDrive) {
-    EXPECT_EQ(LyricsRoot("Notes"), "c:\\notes\\Lyrics\\");
-    EXPECT_EQ(LyricsRoot("Contacts"), "c:\\contacts\\lyrics\\");
-    EXPECT_EQ(ArtistFolder("Notes", "AC/DC"), "c:\\notes\\Lyrics\\ACDC\\");
-    EXPECT_EQ(ArtistFolder("Contacts", "..."), "c:\\contacts\\lyrics\\");
-    EXPECT_EQ(LyricsFilePath("Notes", "A", "Why?", ".txt"), "c:\\notes\\Lyrics\\A\\Why.txt");
-    EXPECT_EQ(LyricsFilePath("Contacts", "..", "..", ".vcf"), "c:\\contacts\\lyrics\\.vcf");
-    EXPECT_THROW(LyricsRoot("MP3"), platform::Failure);
+    EXPECT_EQ(LyricsRoot(settings::DeliveryTarget::Notes), "c:\\notes\\Lyrics\\");
+    EXPECT_EQ(LyricsRoot(settings::DeliveryTarget::Contacts), "c:\\contacts\\lyrics\\");
+    EXPECT_EQ(ArtistFolder(settings::DeliveryTarget::Notes, "AC/DC"), "c:\\notes\\Lyrics\\ACDC\\");
+    EXPECT_EQ(ArtistFolder(settings::DeliveryTarget::Contacts, "..."), "c:\\contacts\\lyrics\\");
+    EXPECT_EQ(LyricsFilePath(settings::DeliveryTarget::Notes, "A", "Why?", ".txt"),
+              "c:\\notes\\Lyrics\\A\\Why.txt");
+    EXPECT_EQ(LyricsFilePath(settings::DeliveryTarget::Contacts, "..", "..", ".vcf"),
+              "c:\\contacts\\lyrics\\.vcf");
+    EXPECT_THROW(LyricsRoot(settings::DeliveryTarget::MP3), platform::Failure);
 }
 
 // ---- EnsureLyricsFolder ----
 
 struct EnsureCase {
     const char* name;
-    std::string target;
+    settings::DeliveryTarget target;
     std::string artist;
     std::string code;
     const char* existingRoot;         // folder made below Notes/Contacts beforehand, or nullptr
@@ -138,46 +141,59 @@ struct EnsureCase {
 TEST_F(IPodFolders, ensureLyricsFolder_table_noticeOnceBeforeRootThenFolders) {
     const std::vector<EnsureCase> cases = {
         {"notes, new root",
-         "Notes",
+         settings::DeliveryTarget::Notes,
          "Beyonc\xC3\xA9",
          "82df983",
          nullptr,
          kNotesNotice + "82df983",
          {"Lyrics", "Lyrics/Beyonc\xC3\xA9"}},
         {"contacts, new root",
-         "Contacts",
+         settings::DeliveryTarget::Contacts,
          "AC/DC",
          "82983",
          nullptr,
          kContactsNotice + "82983",
          {"lyrics", "lyrics/ACDC"}},
         {"notes, root there",
-         "Notes",
+         settings::DeliveryTarget::Notes,
          "Artist",
          "82983",
          "Lyrics",
          "",
          {"Lyrics", "Lyrics/Artist"}},
         {"root in other case",
-         "Notes",
+         settings::DeliveryTarget::Notes,
          "Artist",
          "82983",
          "LYRICS",
          "",
          {"LYRICS", "LYRICS/Artist"}},
         {"contacts root in capitals",
-         "Contacts",
+         settings::DeliveryTarget::Contacts,
          "x",
          "82983",
          "Lyrics",
          "",
          {"Lyrics", "Lyrics/x"}},
-        {"artist of dots", "Notes", "..", "82df983", nullptr, kNotesNotice + "82df983", {"Lyrics"}},
-        {"empty artist, root there", "Contacts", "", "82983", "lyrics", "", {"lyrics"}},
+        {"artist of dots",
+         settings::DeliveryTarget::Notes,
+         "..",
+         "82df983",
+         nullptr,
+         kNotesNotice + "82df983",
+         {"Lyrics"}},
+        {"empty artist, root there",
+         settings::DeliveryTarget::Contacts,
+         "",
+         "82983",
+         "lyrics",
+         "",
+         {"lyrics"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto base = ipod / (c.target == "Notes" ? "Notes" : "Contacts");
+        const auto base =
+            ipod / (c.target == settings::DeliveryTarget::Notes ? "Notes" : "Contacts");
         fs::remove_all(base);
         fs::create_directory(base);
         if (c.existingRoot != nullptr) {
@@ -206,8 +222,8 @@ TEST_F(IPodFolders, ensureLyricsFolder_table_noticeOnceBeforeRootThenFolders) {
 }
 
 TEST_F(IPodFolders, ensureLyricsFolder_secondArtist_noSecondNotice) {
-    EnsureLyricsFolder("Notes", "One", "82983");
-    EnsureLyricsFolder("Notes", "Two", "82983");
+    EnsureLyricsFolder(settings::DeliveryTarget::Notes, "One", "82983");
+    EnsureLyricsFolder(settings::DeliveryTarget::Notes, "Two", "82983");
     EXPECT_EQ(dialogs.Count(), 1u);
     EXPECT_TRUE(fs::is_directory(NotesRoot() / "One"));
     EXPECT_TRUE(fs::is_directory(NotesRoot() / "Two"));
@@ -216,19 +232,19 @@ TEST_F(IPodFolders, ensureLyricsFolder_secondArtist_noSecondNotice) {
 TEST_F(IPodFolders, ensureLyricsFolder_folderCannotBeMade_throwsWithDescription) {
     struct Case {
         const char* name;
-        std::string target;
+        settings::DeliveryTarget target;
         std::string artist;
         void (*prepare)(const fs::path& ipod);
     };
     const std::vector<Case> cases = {
-        {"file where the artist folder goes", "Notes", "Artist",
+        {"file where the artist folder goes", settings::DeliveryTarget::Notes, "Artist",
          [](const fs::path& p) {
              fs::create_directories(p / "Notes" / "Lyrics");
              WriteBytes(p / "Notes" / "Lyrics" / "Artist", "x");
          }},
-        {"file where the lyrics root goes", "Contacts", "Artist",
+        {"file where the lyrics root goes", settings::DeliveryTarget::Contacts, "Artist",
          [](const fs::path& p) { WriteBytes(p / "Contacts" / "lyrics", "x"); }},
-        {"no Notes folder", "Notes", "Artist",
+        {"no Notes folder", settings::DeliveryTarget::Notes, "Artist",
          [](const fs::path& p) { fs::remove_all(p / "Notes"); }},
     };
     for (const auto& c : cases) {
@@ -261,9 +277,9 @@ TEST_F(IPodFolders, writers_hostileArtistAndTitle_stayInsideLyricsRoot) {
     std::size_t written = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.artist + " / " + c.title);
-        EnsureLyricsFolder("Notes", c.artist, "82df983");
+        EnsureLyricsFolder(settings::DeliveryTarget::Notes, c.artist, "82df983");
         WriteLyricsNote(c.artist, c.title, "text", false);
-        EnsureLyricsFolder("Contacts", c.artist, "82983");
+        EnsureLyricsFolder(settings::DeliveryTarget::Contacts, c.artist, "82983");
         WriteLyricsCard(c.artist, c.title, SplitIntoCardParts("text"));
         written += 2;
     }

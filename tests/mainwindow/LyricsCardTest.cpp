@@ -130,7 +130,7 @@ protected:
 
 TEST_F(LyricsCardFile, writeLyricsCard_shortLyrics_seventeenLinesInCodePage) {
     const std::string view = "Artist: Beyonc\xC3\xA9\r\nTitle: Halo\r\n\r\nRemember\r\n";
-    EnsureLyricsFolder("Contacts", "Beyonc\xC3\xA9", "82983");
+    EnsureLyricsFolder(settings::DeliveryTarget::Contacts, "Beyonc\xC3\xA9", "82983");
     WriteLyricsCard("Beyonc\xC3\xA9", "Halo", SplitIntoCardParts(ConvertLyricsForContacts(view)));
 
     const std::string expected =
@@ -152,7 +152,7 @@ TEST_F(LyricsCardFile, writeLyricsCard_longLyrics_partsCutAt1900AndLimitKept) {
     std::string text = std::string(1899, 'a') + "\\n" + std::string(22800 - 1901, 'b');
     ASSERT_EQ(text.size(), 22800u);
     text += "TAIL";
-    EnsureLyricsFolder("Contacts", "AC/DC", "82983");
+    EnsureLyricsFolder(settings::DeliveryTarget::Contacts, "AC/DC", "82983");
     WriteLyricsCard("AC/DC", "T.N.T.", SplitIntoCardParts(text));
 
     std::string expected = "BEGIN:VCARD\r\nVERSION:1.2\r\nFN:AC/DC - T.N.T.\r\n";
@@ -168,7 +168,7 @@ TEST_F(LyricsCardFile, writeLyricsCard_longLyrics_partsCutAt1900AndLimitKept) {
 }
 
 TEST_F(LyricsCardFile, writeLyricsCard_emptyArtistAndTitle_cardInRootNamedVcf) {
-    EnsureLyricsFolder("Contacts", "..", "82983");
+    EnsureLyricsFolder(settings::DeliveryTarget::Contacts, "..", "82983");
     WriteLyricsCard("..", "", SplitIntoCardParts(""));
     EXPECT_EQ(ReadBytes(ContactsRoot() / ".vcf"),
               "BEGIN:VCARD\r\nVERSION:1.2\r\nFN:.. - \r\n" + OrgLines(CardParts{}));
@@ -190,10 +190,10 @@ TEST_F(LyricsCardFile, writeLyricsCard_hostileArtistOrTitle_seventeenLinesAndOne
             const std::string title = inArtist ? "Title" : field.raw;
             const std::string name = platform::text::ToAnsi(inArtist ? field.oneLine + " - Title"
                                                                      : "Artist - " + field.oneLine);
-            EnsureLyricsFolder("Contacts", artist, "82983");
+            EnsureLyricsFolder(settings::DeliveryTarget::Contacts, artist, "82983");
             WriteLyricsCard(artist, title, parts);
-            const std::string card =
-                ReadBytes(platform::fs::Resolve(LyricsFilePath("Contacts", artist, title, ".vcf")));
+            const std::string card = ReadBytes(platform::fs::Resolve(
+                LyricsFilePath(settings::DeliveryTarget::Contacts, artist, title, ".vcf")));
             EXPECT_EQ(card, "BEGIN:VCARD\r\nVERSION:1.2\r\nFN:" + name + "\r\n" + OrgLines(parts));
             EXPECT_EQ(LineCount(card), 17u);
         }
@@ -204,7 +204,7 @@ TEST_F(LyricsCardFile, writeLyricsCard_partHoldingLineEnds_staysOnItsLine) {
     CardParts parts;
     parts[0] = "a\rb\nc";
     parts[11] = "\r\n";
-    EnsureLyricsFolder("Contacts", "Artist", "82983");
+    EnsureLyricsFolder(settings::DeliveryTarget::Contacts, "Artist", "82983");
     WriteLyricsCard("Artist", "Song", parts);
     const std::string card = ReadBytes(ContactsRoot() / "Artist" / "Song.vcf");
     EXPECT_EQ(LineCount(card), 17u);
@@ -214,7 +214,7 @@ TEST_F(LyricsCardFile, writeLyricsCard_partHoldingLineEnds_staysOnItsLine) {
 
 TEST_F(LyricsCardFile, writeLyricsCard_fileNameOf255Bytes_isWritten) {
     const std::string title(251, 't'); // with ".vcf": the longest name a folder entry can have
-    EnsureLyricsFolder("Contacts", "Artist", "82983");
+    EnsureLyricsFolder(settings::DeliveryTarget::Contacts, "Artist", "82983");
     WriteLyricsCard("Artist", title, SplitIntoCardParts("old"));
     WriteLyricsCard("Artist", title, SplitIntoCardParts("new"));
     EXPECT_EQ(EntriesBelow(ContactsRoot() / "Artist"), std::vector<std::string>{title + ".vcf"});
@@ -223,7 +223,7 @@ TEST_F(LyricsCardFile, writeLyricsCard_fileNameOf255Bytes_isWritten) {
 }
 
 TEST_F(LyricsCardFile, writeLyricsCard_sameSongTwice_secondContentOnly) {
-    EnsureLyricsFolder("Contacts", "Artist", "82983");
+    EnsureLyricsFolder(settings::DeliveryTarget::Contacts, "Artist", "82983");
     WriteLyricsCard("Artist", "Song", SplitIntoCardParts(std::string(5000, 'x')));
     const auto parts = SplitIntoCardParts("short");
     WriteLyricsCard("Artist", "Song", parts);

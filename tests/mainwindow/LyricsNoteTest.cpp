@@ -120,7 +120,7 @@ TEST_F(LyricsNoteFile, writeLyricsNote_table_bytesAndPlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EnsureLyricsFolder("Notes", c.artist, "82df983");
+        EnsureLyricsFolder(settings::DeliveryTarget::Notes, c.artist, "82df983");
         WriteLyricsNote(c.artist, c.title, c.lyrics, c.link);
         EXPECT_EQ(ReadBytes(NotesRoot() / c.file), c.bytes);
     }
@@ -141,10 +141,10 @@ TEST_F(LyricsNoteFile, writeLyricsNote_hostileArtistOrTitle_headerLinesStayOnePe
             const std::string title = inArtist ? "Title" : field.raw;
             const std::string a = platform::text::ToAnsi(inArtist ? field.oneLine : "Artist");
             const std::string t = platform::text::ToAnsi(inArtist ? "Title" : field.oneLine);
-            EnsureLyricsFolder("Notes", artist, "82983");
+            EnsureLyricsFolder(settings::DeliveryTarget::Notes, artist, "82983");
             WriteLyricsNote(artist, title, "one\r\ntwo", true);
-            const std::string note =
-                ReadBytes(platform::fs::Resolve(LyricsFilePath("Notes", artist, title, ".txt")));
+            const std::string note = ReadBytes(platform::fs::Resolve(
+                LyricsFilePath(settings::DeliveryTarget::Notes, artist, title, ".txt")));
             EXPECT_EQ(note, "<title>" + t +
                                 "</title>\r\n"
                                 "Artist: " +
@@ -166,7 +166,7 @@ TEST_F(LyricsNoteFile, writeLyricsNote_hostileArtistOrTitle_headerLinesStayOnePe
 
 TEST_F(LyricsNoteFile, writeLyricsNote_fileNameOf255Bytes_isWritten) {
     const std::string title(251, 't'); // with ".txt": the longest name a folder entry can have
-    EnsureLyricsFolder("Notes", "Artist", "82983");
+    EnsureLyricsFolder(settings::DeliveryTarget::Notes, "Artist", "82983");
     WriteLyricsNote("Artist", title, "old", false);
     WriteLyricsNote("Artist", title, "new", false);
     EXPECT_EQ(EntriesBelow(NotesRoot() / "Artist"), std::vector<std::string>{title + ".txt"});
@@ -175,7 +175,7 @@ TEST_F(LyricsNoteFile, writeLyricsNote_fileNameOf255Bytes_isWritten) {
 }
 
 TEST_F(LyricsNoteFile, writeLyricsNote_sameSongTwice_oneNoteWithSecondContent) {
-    EnsureLyricsFolder("Notes", "Artist", "82df983");
+    EnsureLyricsFolder(settings::DeliveryTarget::Notes, "Artist", "82df983");
     WriteLyricsNote("Artist", "Song", "first version, longer than the second", false);
     WriteLyricsNote("Artist", "Song", "second", false);
     EXPECT_EQ(EntriesBelow(NotesRoot() / "Artist"), std::vector<std::string>{"Song.txt"});

@@ -44,8 +44,8 @@ template <class Write> bool FailureThrown(Write write) {
 
 TEST_F(WritersOnFullDisk, everyWriter_reportsFailureKeepsOldFileAndLeavesNoCopy) {
     using namespace mainwindow;
-    EnsureLyricsFolder("Notes", "Artist", "82983");
-    EnsureLyricsFolder("Contacts", "Artist", "82983");
+    EnsureLyricsFolder(settings::DeliveryTarget::Notes, "Artist", "82983");
+    EnsureLyricsFolder(settings::DeliveryTarget::Contacts, "Artist", "82983");
     const fs::path song = ipod / "iPod_Control" / "Music" / "F00" / "song.mp3";
     fs::create_directories(song.parent_path());
     testsupport::WriteBytes(song, std::string(5000, 'a'));
