@@ -45,11 +45,12 @@ void orvaneFrm::songsPic_Click() {
             }
             ipodSongs.Clear();
             iPodList.Clear();
-            syncListAddress.Clear();
-            // The queued songs' locations stand in front of the selection's and stay.
-            while (songLocation2.ListCount() > SyncUrlList.ListCount()) {
+            // The selection's locations are the last ones; the queued songs' locations in
+            // front of them stay, the one of a song being delivered included.
+            for (int j = syncListAddress.ListCount(); j > 0 && songLocation2.ListCount() > 0; --j) {
                 songLocation2.RemoveItem(songLocation2.ListCount() - 1);
             }
+            syncListAddress.Clear();
             songLocation1.Clear();
         }
         if (!IsIPodConnected("74991")) {
@@ -97,8 +98,10 @@ void orvaneFrm::ipodSongs_ItemCheck(int item) {
     songLocation1.SetListIndex(item);
     const std::string query = iPodList.List(item);
 
-    // A song already in the selection leaves it, whatever its check mark shows now.
-    const int queued = SyncUrlList.ListCount();
+    // A song already in the selection leaves it, whatever its check mark shows now. The
+    // selection's locations are the last ones of songLocation2: in front of them stand those
+    // of the queued songs and, while a batch delivers one, that song's own.
+    const int queued = songLocation2.ListCount() - syncListAddress.ListCount();
     for (int j = 0; j < syncListAddress.ListCount(); ++j) {
         if (syncListAddress.List(j) == query) {
             syncListAddress.RemoveItem(j);
