@@ -1,6 +1,7 @@
 #include "mainwindow/LyricsCard.h"
 
 #include "mainwindow/IPodFolders.h"
+#include "mainwindow/LyricText.h"
 #include "mainwindow/OneLineField.h"
 #include "platform/fs/FileReplacement.h"
 #include "platform/text/CodePage.h"
@@ -18,8 +19,8 @@ constexpr const char* kLineEnd = "\r\n";
 std::string ConvertLyricsForContacts(const std::string& text) {
     using platform::text::FromAnsi;
     using platform::text::Replace;
-    std::string s = Replace(text, "\r", "\\n");
-    s = Replace(s, "&amp;", "&");
+    std::string s = Replace(CleanLyricText(text), "\r", "\\n");
+    s = UnescapeAmpersands(s);
     s = Replace(s, "\n", "");
     s = Replace(s, FromAnsi("\xC2"), "");
     s = Replace(s, FromAnsi("\x92"), "'");

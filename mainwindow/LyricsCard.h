@@ -11,9 +11,10 @@ inline constexpr std::size_t CardPartCount = 12;
 inline constexpr std::size_t CardPartLength = 1900; // characters
 using CardParts = std::array<std::string, CardPartCount>;
 
-// The lyrics text as one line: each carriage return becomes the two characters backslash and
-// n, "&amp;" is unescaped, line feeds are removed, the code page's 194 character is removed
-// and its 146 character made into an apostrophe.
+// The lyrics text as one line: first cleaned (CleanLyricText: control characters gone, every
+// line end CR LF), then each carriage return becomes the two characters backslash and n,
+// "&amp;" is unescaped, line feeds are removed, the code page's 194 character is removed and
+// its 146 character made into an apostrophe.
 std::string ConvertLyricsForContacts(const std::string& text);
 
 // Piece k of the card holds the characters 1900*(k-1)+1 to 1900*k of the text (characters, not

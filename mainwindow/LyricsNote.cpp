@@ -1,6 +1,7 @@
 #include "mainwindow/LyricsNote.h"
 
 #include "mainwindow/IPodFolders.h"
+#include "mainwindow/LyricText.h"
 #include "mainwindow/OneLineField.h"
 #include "platform/fs/FileReplacement.h"
 #include "platform/text/CodePage.h"
@@ -16,7 +17,7 @@ constexpr const char* kLineEnd = "\r\n";
 std::string ConvertLyricsForNotes(const std::string& text) {
     using platform::text::FromAnsi;
     using platform::text::Replace;
-    std::string s = Replace(text, "&amp;", "&");
+    std::string s = UnescapeAmpersands(CleanLyricText(text));
     for (const char* tag : {"<P>", "</P>", "<p>", "</p>"}) {
         s = Replace(s, tag, "");
     }

@@ -5,9 +5,10 @@
 
 namespace mainwindow {
 
-// The lyrics text as a note shows it: "&amp;" unescaped, paragraph tags removed, pairs of line
-// breaks (a CR LF, "<br>" twice) and "<br />" made into CR LF, the code page's 194 character
-// removed and its 146 character made into an apostrophe.
+// The lyrics text as a note shows it: first cleaned (CleanLyricText: control characters gone,
+// every line end CR LF), then "&amp;" unescaped, paragraph tags removed, pairs of line breaks
+// (a CR LF, "<br>" twice) and "<br />" made into CR LF, the code page's 194 character removed
+// and its 146 character made into an apostrophe.
 std::string ConvertLyricsForNotes(const std::string& text);
 
 // The line that lets the iPod play the song: artist and title stand in it as they are, not

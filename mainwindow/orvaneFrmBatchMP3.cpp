@@ -1,8 +1,9 @@
 // The batch to MP3 files: each queued song's lyric, followed by the disclaimer, is shown to the
 // user and handed with the full path of the song's file to the tag form, which writes it into
 // the file's ID3v2.3 tag. The status line names each song handed over, or says why its lyric
-// was not stored.
+// was not stored; the end line counts the songs not stored.
 #include "mainwindow/IPodFolders.h"
+#include "mainwindow/LyricText.h"
 #include "mainwindow/LyricsReplies.h"
 #include "mainwindow/orvaneFrm.h"
 #include "platform/forms/Dialogs.h"
@@ -18,10 +19,11 @@ using platform::MsgBox;
 using platform::MsgButtons;
 using platform::MsgIcon;
 
-// The text the tag receives: the lyric, an empty line and the disclaimer; every line feed
-// removed, then every carriage return made CR LF. Lines that a lone LF separated run together.
+// The text the tag receives: the lyric, cleaned as for every target (control characters gone,
+// every line end CR LF) and with "&amp;" unescaped once, an empty line and the disclaimer;
+// then every line feed removed and every carriage return made CR LF.
 std::string TagText(const std::string& lyric) {
-    std::string text = lyric + "\r\n\r\n" + LyricsDisclaimer;
+    std::string text = UnescapeAmpersands(CleanLyricText(lyric)) + "\r\n\r\n" + LyricsDisclaimer;
     text = platform::text::Replace(text, "\n", "");
     return platform::text::Replace(text, "\r", "\r\n");
 }
@@ -52,9 +54,15 @@ void TakeFrontLocation(orvaneFrm& m) {
     }
 }
 
+// The songs of one run whose lyric was handed over but not stored, for the run's end line.
+struct NotStoredSongs {
+    int count = 0;
+    std::string last; // "<title> by <artist>; <reason>" of the last one
+};
+
 // One pass: the song at the front of the queue. A failure ends the batch; the song in hand
 // leaves both lists, those behind it stay queued in pairs.
-void DeliverFrontSong(orvaneFrm& m) {
+void DeliverFrontSong(orvaneFrm& m, NotStoredSongs& notStoredSongs) {
     const int queuedBefore = m.SyncUrlList.ListCount();
     bool locationTaken = false;
     const auto takeLocation = [&] {
@@ -86,8 +94,13 @@ void DeliverFrontSong(orvaneFrm& m) {
         }
         takeLocation();
         const std::string song = m.syncTitle.Text() + " by " + m.syncArtist.Text();
-        m.syncStatus.SetCaption(notStored.empty() ? "Downloaded " + song + " to your iPod."
-                                                  : "Not stored: " + song + "; " + notStored + ".");
+        if (notStored.empty()) {
+            m.syncStatus.SetCaption("Downloaded " + song + " to your iPod.");
+        } else {
+            ++notStoredSongs.count;
+            notStoredSongs.last = song + "; " + notStored;
+            m.syncStatus.SetCaption("Not stored: " + notStoredSongs.last + ".");
+        }
     } catch (...) {
         if (!locationTaken && m.SyncUrlList.ListCount() < queuedBefore) {
             TakeFrontLocation(m);
@@ -116,11 +129,19 @@ void orvaneFrm::writeID3_Click() {
             return;
         }
         const int n = SyncUrlList.ListCount();
+        NotStoredSongs notStored;
         for (int i = 0; i < n; ++i) {
-            DeliverFrontSong(*this);
+            DeliverFrontSong(*this, notStored);
         }
         if (syncListAddress.ListCount() == 0) {
-            syncStatus.SetCaption("Lyric Download Complete.");
+            // The end line never hides a song whose lyric was not stored.
+            std::string end = "Lyric Download Complete.";
+            if (notStored.count > 0) {
+                end += " Not stored: " + std::to_string(notStored.count) + " of " +
+                       std::to_string(n) + (n == 1 ? " song" : " songs") +
+                       "; the last: " + notStored.last + ".";
+            }
+            syncStatus.SetCaption(end);
             if (tags::TaggerWindowLoaded()) {
                 tags::TaggerWindow().Hide();
             }

@@ -44,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ConvertCase{"crlfBecomesLineMark", "one\r\ntwo", "one\\ntwo"},
                       ConvertCase{"blankLine", "one\r\n\r\ntwo", "one\\n\\ntwo"},
                       ConvertCase{"loneCr", "one\rtwo", "one\\ntwo"},
-                      ConvertCase{"loneLfRunsTogether", "one\ntwo", "onetwo"},
+                      ConvertCase{"loneLfIsLineMark", "one\ntwo", "one\\ntwo"},
+                      ConvertCase{"lfCrAreTwoLineMarks", "one\n\rtwo", "one\\n\\ntwo"},
+                      // Control characters that would cut or hide the text go; TAB stays.
+                      ConvertCase{"nulRemoved", std::string("one\0two", 7), "onetwo"},
+                      ConvertCase{"controlsRemovedTabKept", "a\x01\x08\tb\x0B\x1F", "a\tb"},
                       ConvertCase{"ampersandOnce", "Rock &amp; Roll", "Rock & Roll"},
                       ConvertCase{"doubleEscapedAmpersand", "&amp;amp;", "&amp;"},
                       ConvertCase{"tagsUntouched", "<p>a<br>", "<p>a<br>"},

@@ -1,7 +1,8 @@
 // The batch to MP3 files, headless on the virtual clock: the lyric of each queued song read
 // back from its file's ID3v2.3 tag, the boxes of a pass, the songs that drop out, the status
-// line for a song whose file took no lyric, the line ends of the tag text, the same song in
-// two batches, the empty queue, and a failure in the middle of a batch.
+// line for a song whose file took no lyric and the end line that counts such songs, the line
+// ends of the tag text, the same song in two batches, the empty queue, and a failure in the
+// middle of a batch.
 #include "RawLyricsService.h"
 #include "SongPageFixture.h"
 
@@ -13,6 +14,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -122,7 +124,7 @@ TEST_F(BatchMP3Test, threeSongsSecondWithoutLyric_notFoundBoxOthersStoredInTheir
     EXPECT_THAT(m.songLocation2.Items(), IsEmpty());
 }
 
-TEST_F(BatchMP3Test, rawLyricReplies_notFoundTextSkippedSilentlyLoneLineFeedsDropped) {
+TEST_F(BatchMP3Test, rawLyricReplies_notFoundTextSkippedSilentlyLoneLineEndsMadeCrLf) {
     const std::string notFound = "<response code=\"4\">NOT_FOUND</response>";
     testsupport::RawLyricsService service({
         {"nf", testsupport::RawLyricsService::LyricsReply("Odd", "Someone",
@@ -140,7 +142,7 @@ TEST_F(BatchMP3Test, rawLyricReplies_notFoundTextSkippedSilentlyLoneLineFeedsDro
     m.writeID3_Click();
 
     const std::string expected =
-        "onetwo\r\nthree\r\nfour\r\n\r\n\r\n\r\n" + kDisclaimer; // no LF left on its own
+        "one\r\ntwo\r\nthree\r\nfour\r\n\r\n\r\n\r\n" + kDisclaimer; // every line end CR LF
     ASSERT_THAT(TagTextBoxes(), ElementsAre(expected));
     EXPECT_EQ(dialogs.Count(), 1u);
     EXPECT_EQ(StoredLyric(b), expected);
@@ -235,6 +237,57 @@ TEST_F(BatchMP3Test, songWhoseFileTakesNoLyric_statusSaysNotStoredAndWhy) {
         EXPECT_EQ(tags::TaggerWindow().Visible(), c.extraTitles.empty());
     }
     EXPECT_EQ(testsupport::ReadBytes(outside), outsideBefore);
+}
+
+TEST_F(BatchMP3Test, runWithSongsNotStored_endLineCountsThemAndNamesTheLast) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> missing;  // of the files A, B, C: the ones not there
+        std::vector<std::string> untagged; // the ones without an ID3v2.3 tag
+        std::string end;
+    };
+    const std::string complete = "Lyric Download Complete.";
+    const std::vector<Case> cases = {
+        {"every song stored", {}, {}, complete},
+        {"the last not stored",
+         {"C"},
+         {},
+         complete + " Not stored: 1 of 3 songs; the last: Third by Other; the file is missing."},
+        {"only the first not stored",
+         {"A"},
+         {},
+         complete + " Not stored: 1 of 3 songs; the last: First by BandName; the file is missing."},
+        {"two not stored",
+         {"B"},
+         {"A"},
+         complete + " Not stored: 2 of 3 songs; the last: Second by Other; the file is missing."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormInstance<orvaneFrm>::Reset();
+        dialogs.Clear();
+        std::filesystem::remove_all(music);
+        std::filesystem::create_directories(music);
+        for (const std::string name : {"A", "B", "C"}) {
+            if (std::find(c.untagged.begin(), c.untagged.end(), name) != c.untagged.end()) {
+                testsupport::WriteBytes(music / (name + ".mp3"), demoipod::SilentFrames(3));
+            } else if (std::find(c.missing.begin(), c.missing.end(), name) == c.missing.end()) {
+                Mp3(name);
+            }
+        }
+        auto& m = Queue({{"one", "A"}, {"two", "B"}, {"thr", "C"}});
+        m.writeID3_Click();
+        EXPECT_EQ(m.syncStatus.Caption(), c.end);
+        EXPECT_FALSE(tags::TaggerWindow().Visible());
+        for (const std::string name : {"A", "B", "C"}) {
+            const bool stored =
+                std::find(c.missing.begin(), c.missing.end(), name) == c.missing.end() &&
+                std::find(c.untagged.begin(), c.untagged.end(), name) == c.untagged.end();
+            if (stored) {
+                EXPECT_NE(StoredLyric(music / (name + ".mp3")), "") << name;
+            }
+        }
+    }
 }
 
 TEST_F(BatchMP3Test, sameSongInTwoBatches_fileHandedOverAndWrittenAgain) {
