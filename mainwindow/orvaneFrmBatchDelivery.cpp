@@ -1,5 +1,6 @@
 // The batch deliveries: each takes the queued songs from the front of SyncUrlList and
-// songLocation2 together, fetches the lyrics and writes one note or contact card per song.
+// songLocation2 together, fetches the lyrics and writes one note or contact card per song. A
+// note or card that cannot be written stops the run at its song, with the failure's box.
 #include "mainwindow/BlankPairs.h"
 #include "mainwindow/IPodFolders.h"
 #include "mainwindow/LyricsCard.h"
@@ -12,6 +13,8 @@
 #include "platform/http/Http.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Strings.h"
+
+#include <exception>
 
 namespace mainwindow {
 namespace {
@@ -29,6 +32,18 @@ void ShowEmptyQueueBox() {
 
 bool NoLyrics(const std::string& lyrics) {
     return lyrics.empty() || lyrics.find(NotFoundReply) != std::string::npos;
+}
+
+// A song whose note or card could not be written: the status line names it and the failure,
+// then the failure's critical box gives its description.
+void ReportNotStored(platform::Label& status, const std::string& song,
+                     const std::string& description) {
+    std::string reason = description;
+    while (!reason.empty() && reason.back() == '.') {
+        reason.pop_back();
+    }
+    status.SetCaption("Not stored: " + song + "; " + reason + ".");
+    MsgBox(description, MsgButtons::OK, MsgIcon::Critical);
 }
 
 } // namespace
@@ -75,11 +90,18 @@ void orvaneFrm::DeliverQueue(const char* folder, settings::DeliveryTarget target
                 showMissingFolder();
                 return;
             }
-            EnsureLyricsFolder(target, syncArtist.Text(), "82983");
-            if (NoLyrics(syncLyrics.Text())) {
-                continue;
+            try {
+                EnsureLyricsFolder(target, syncArtist.Text(), "82983");
+                if (NoLyrics(syncLyrics.Text())) {
+                    continue;
+                }
+                write();
+            } catch (const std::exception& e) {
+                // The run stops at this song and says so; the songs after it stay queued.
+                ReportNotStored(syncStatus, syncTitle.Text() + " by " + syncArtist.Text(),
+                                e.what());
+                return;
             }
-            write();
             syncStatus.SetCaption("Downloaded " + syncTitle.Text() + " by " + syncArtist.Text() +
                                   " to your iPod.");
         }

@@ -1,14 +1,19 @@
 // The batch deliveries to Notes and Contacts against a stand-in service with songs of this
 // test's own: skipped songs, the stop at a missing Notes or Contacts folder and the songs it
-// leaves queued, a short card after a long one, the status line, the empty queue.
+// leaves queued, a short card after a long one, the status line, the empty queue, and a note or
+// card that cannot be written (its box, the status line, the songs left queued).
 #include "SongPageFixture.h"
 
 #include "mainwindow/LyricsNote.h"
 #include "platform/Failure.h"
+#include "support/FullDisk.h"
 #include "support/StandIn.h"
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -211,15 +216,109 @@ TEST_F(BatchDeliveryTest, emptyQueueOrNoIPod_oneBoxListsUnchanged) {
     }
 }
 
-TEST_F(BatchDeliveryTest, noteCannotBeWritten_runEndsSilentlyAtThatSongRestQueued) {
-    // A folder where the note file would go: the file cannot take its name.
-    std::filesystem::create_directories(ipod / "Notes" / "Lyrics" / "Other" / "Third.txt");
-    auto& m = Queue({"one", "thr", "two"});
-    EXPECT_THROW(m.NotesCMD_Click(), std::exception);
-    EXPECT_TRUE(std::filesystem::exists(File(true, "BandName", "First")));
-    EXPECT_EQ(m.syncStatus.Caption(), "Downloaded First by BandName to your iPod.");
-    EXPECT_THAT(m.SyncUrlList.Items(), ElementsAre("two"));
-    EXPECT_THAT(m.songLocation2.Items(), ElementsAre("Ltwo"));
-    EXPECT_EQ(dialogs.Count(), 0u);
-    EXPECT_FALSE(m.Busy());
+TEST_F(BatchDeliveryTest, noteOrCardCannotBeWritten_boxAndStatusNameItRunStopsRestQueued) {
+    const std::string longTitle(300, 't'); // longer than a file name may be
+    testsupport::StandIn service(testsupport::StandInSongData(
+        temp / "songs-of-this-test", {{"one", "Band  Name", "First", "first lyric"},
+                                      {"thr", "Other", "Third", "third lyric"},
+                                      {"two", "Band  Name", "Second", "second lyric"},
+                                      {"lng", "Other", longTitle, "long title lyric"}}));
+    service.Configure();
+    struct Case {
+        const char* name;
+        std::vector<std::string> queue;
+        // Makes the failing song's note or card impossible to write (notes: which target).
+        std::function<void(bool notes)> prepare;
+        std::string failingSong;             // "<title> by <artist>" in the status line
+        std::vector<std::string> written;    // titles of the files written before it
+        std::vector<std::string> leftQueued; // SyncUrlList after the run
+        std::string descriptionStart;        // "" : any description
+    };
+    std::unique_ptr<testsupport::ScopedFullDisk> fullDisk;
+    std::vector<Case> cases = {
+        {"a folder where the file goes",
+         {"one", "thr", "two"},
+         [&](bool notes) { std::filesystem::create_directories(File(notes, "Other", "Third")); },
+         "Third by Other",
+         {"First"},
+         {"two"},
+         ""},
+        {"a name longer than the file system allows",
+         {"one", "lng", "two"},
+         [](bool) {},
+         longTitle + " by Other",
+         {"First"},
+         {"two"},
+         ""},
+        {"a full disk",
+         {"one", "thr", "two"},
+         [&](bool) { fullDisk = std::make_unique<testsupport::ScopedFullDisk>(0); },
+         "First by BandName",
+         {},
+         {"thr", "two"},
+         "Disk full"},
+    };
+    if (::geteuid() != 0) { // the superuser writes into a read-only folder all the same
+        cases.push_back({"a read-only artist folder",
+                         {"one", "thr", "two"},
+                         [&](bool notes) {
+                             const auto folder = File(notes, "Other", "Third").parent_path();
+                             std::filesystem::create_directories(folder);
+                             std::filesystem::permissions(folder,
+                                                          std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::owner_exec);
+                         },
+                         "Third by Other",
+                         {"First"},
+                         {"two"},
+                         "Permission denied"});
+    }
+    for (const auto& c : cases) {
+        for (const bool notes : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (notes ? ", Notes" : ", Contacts"));
+            FormInstance<orvaneFrm>::Reset();
+            dialogs.Clear();
+            for (const auto& root : {NotesRoot(), ContactsRoot()}) {
+                if (std::filesystem::exists(root / "Other")) { // a read-only case's folder
+                    std::filesystem::permissions(root / "Other", std::filesystem::perms::owner_all,
+                                                 std::filesystem::perm_options::add);
+                }
+                std::filesystem::remove_all(root);
+                std::filesystem::create_directories(root); // no notice of a new lyrics root
+            }
+            auto& m = Queue(c.queue);
+            settings::SettingsWindow(); // loaded (its form state saved) before the disk fills
+            c.prepare(notes);
+            m.syncStatus.SetCaption(notes ? "Downloading lyrics to iPod (Notes)"
+                                          : "Downloading lyrics to iPod (Contacts)");
+
+            Run(m, notes);
+            fullDisk.reset();
+
+            ASSERT_THAT(Titles(), ElementsAre("Orvane"));
+            const auto& box = dialogs.Shown()[0];
+            EXPECT_EQ(box.icon, MsgIcon::Critical);
+            EXPECT_EQ(box.buttons, MsgButtons::OK);
+            EXPECT_EQ(box.text.rfind(c.descriptionStart, 0), 0u) << box.text;
+            ASSERT_FALSE(box.text.empty());
+            std::string reason = box.text;
+            if (reason.back() == '.') {
+                reason.pop_back();
+            }
+            EXPECT_EQ(m.syncStatus.Caption(), "Not stored: " + c.failingSong + "; " + reason + ".");
+            for (const auto& title : c.written) {
+                EXPECT_TRUE(std::filesystem::is_regular_file(File(notes, "BandName", title)));
+            }
+            EXPECT_EQ(std::filesystem::exists(File(notes, "BandName", "First")),
+                      !c.written.empty());
+            EXPECT_FALSE(std::filesystem::exists(File(notes, "BandName", "Second")));
+            EXPECT_EQ(m.SyncUrlList.Items(), c.leftQueued);
+            std::vector<std::string> locations;
+            for (const auto& id : c.leftQueued) {
+                locations.push_back("L" + id);
+            }
+            EXPECT_EQ(m.songLocation2.Items(), locations);
+            EXPECT_FALSE(m.Busy());
+        }
+    }
 }

@@ -204,7 +204,11 @@ TEST_F(BatchTest, dispatch_statusLineNamesTargetThenDeliveryRuns) {
     const std::vector<Case> cases = {
         {"Notes", "Downloaded Shenandoah by Traditional to your iPod.", true, false},
         {"Contacts", "Downloaded Shenandoah by Traditional to your iPod.", false, true},
-        {"MP3", "Lyric Download Complete.", false, false},
+        // The song's file is missing: the end line says so.
+        {"MP3",
+         "Lyric Download Complete. Not stored: 1 of 1 song; the last: Shenandoah by "
+         "Traditional; the file is missing.",
+         false, false},
         {"notes", "Click the iPod to download lyrics", false, false}, // compared exactly
     };
     for (const auto& c : cases) {
