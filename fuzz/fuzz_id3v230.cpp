@@ -35,12 +35,14 @@ std::string ReadAll(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The frames of a stored tag as their bytes: header and data.
+// The frames of a stored tag as a writer keeps them: header (a synchsafe size made plain) and
+// data.
 std::vector<std::string> FrameBytes(const tags::ID3V230StoredTag& tag, const std::string& file) {
     std::vector<std::string> frames;
     for (const auto& frame : tag.frames) {
-        frames.push_back(frame.header + file.substr(static_cast<std::size_t>(frame.dataOffset),
-                                                    static_cast<std::size_t>(frame.dataLength)));
+        frames.push_back(frame.KeptHeader() +
+                         file.substr(static_cast<std::size_t>(frame.dataOffset),
+                                     static_cast<std::size_t>(frame.dataLength)));
     }
     return frames;
 }
@@ -61,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ExtractFirstPicture(collecting, input.string());
 
     if (reader.TagPresent()) {
-        // The stored tag written back unchanged holds every stored frame byte for byte, in
-        // order, and reads again.
+        // The stored tag written back unchanged holds every stored frame byte for byte (a
+        // synchsafe size made plain), in order, and reads again; a damaged tag is not
+        // written at all.
         const auto stored = reader.StoredTag();
         const auto before = ReadAll(input);
         std::string frames;
@@ -73,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writer.SetStoredTag(stored);
         writer.WriteID3V230Tag(input.string());
         const auto after = ReadAll(input);
+        if (stored.damaged && after != before) {
+            std::abort();
+        }
         if (!frames.empty() && after != before &&
             (after.size() < 10 + frames.size() || after.compare(10, frames.size(), frames) != 0)) {
             std::abort();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -27,6 +28,7 @@ using platform::text::FromAnsi;
 constexpr std::int64_t kHeaderLength = ID3V230TagLayout::kHeaderLength;
 constexpr std::int64_t kFrameHeaderLength = ID3V230TagLayout::kFrameHeaderLength;
 constexpr std::int64_t kPictureHeadLength = 65536;
+constexpr std::int64_t kZeroScanBlock = 65536;
 constexpr const char* kUnsynchronisedNotice = "This ID3 Tag is Unsyncronized.  This application is "
                                               "not equipped to read this kind of ID3 Tag.";
 
@@ -46,6 +48,22 @@ public:
             file_.Read(bytes.data(), count);
         }
         return bytes;
+    }
+
+    // True when a byte other than zero lies in [from, to); bytes beyond the end of the file
+    // are not looked at.
+    bool NonZeroIn(std::int64_t from, std::int64_t to) {
+        to = std::min(to, length_);
+        std::string block;
+        while (from < to) {
+            block.resize(static_cast<std::size_t>(std::min(to - from, kZeroScanBlock)));
+            file_.ReadAt(from, block.data(), block.size());
+            if (block.find_first_not_of('\0') != std::string::npos) {
+                return true;
+            }
+            from += static_cast<std::int64_t>(block.size());
+        }
+        return false;
     }
 
     // A range beyond the end of the file is a failure.
@@ -141,19 +159,25 @@ public:
     FrameChain(BoundedFile& file, std::int64_t tagSize)
         : file_(file), tagSize_(tagSize), tagEnd_(tagSize + kHeaderLength) {}
 
-    // The size of the frame whose id and size field end at dataStart.
+    // The size of the frame whose id and size field end at dataStart. synchsafeTaken: the
+    // synchsafe reading was taken and differs from the plain one.
     std::int64_t Resolve(const std::string& id, const std::array<std::uint8_t, 4>& field,
-                         std::int64_t dataStart) {
+                         std::int64_t dataStart, bool& synchsafeTaken) {
+        synchsafeTaken = false;
         const std::int64_t plain = BigEndianToNumber(field);
         if (Layout::SizeRuleOf(id) != FrameSizeRule::Synchsafe) {
             return plain;
         }
         const std::int64_t synchsafe = Layout::DecodeSynchsafe(field);
-        if (plain == synchsafe || plain == 0 ||
-            FramesFollow(dataStart + synchsafe, kFramesFollowedDepth)) {
+        if (synchsafe == Layout::DecodePlain(field)) {
             return synchsafe;
         }
-        return FramesFollow(dataStart + plain, kFramesFollowedDepth) ? plain : synchsafe;
+        if (plain == 0 || FramesFollow(dataStart + synchsafe, kFramesFollowedDepth) ||
+            !FramesFollow(dataStart + plain, kFramesFollowedDepth)) {
+            synchsafeTaken = true;
+            return synchsafe;
+        }
+        return plain;
     }
 
 private:
@@ -207,6 +231,7 @@ void clsID3V230Reader::ClearFields() {
     tracks_ = 0;
     stored_ = {};
     pictureType_ = 0;
+    englishLyricsRead_ = false;
 }
 
 void clsID3V230Reader::ReadID3V230Tag(const std::string& strFileName, bool bolAutoReadUnknown,
@@ -239,6 +264,9 @@ void clsID3V230Reader::ReadID3V230Tag(const std::string& strFileName, bool bolAu
         std::int64_t position = kHeaderLength;
         stored_.tagHeader = headerBytes;
         stored_.fileLength = file.Length();
+        // Size bytes with bit 7 set: the tag's end is unknown.
+        stored_.damaged = std::any_of(header.size.begin(), header.size.end(),
+                                      [](std::uint8_t b) { return b >= 0x80; });
         FrameChain chain(file, tagSize);
         if ((header.flags & 0x80) != 0) {
             file.Close();
@@ -258,14 +286,28 @@ void clsID3V230Reader::ReadID3V230Tag(const std::string& strFileName, bool bolAu
                     Layout::DecodeSynchsafe(FourBytes(file.ZeroFilled(position + 10, 4), 0));
             }
             position = kHeaderLength + 4 + extendedSize;
+            if (position > tagEnd) {
+                stored_.damaged = true;
+            }
         }
 
+        // The end of the frames kept so far: what lies from there to the tag's end is lost
+        // when the tag is rewritten, so it must be zeros (padding). restFrom is where that
+        // check starts when the frames end.
+        std::int64_t keptEnd = position;
+        std::int64_t restFrom = position;
+        auto judgeRest = [&](std::int64_t from) {
+            if (from < tagEnd && file.NonZeroIn(from, tagEnd)) {
+                stored_.damaged = true;
+            }
+        };
         for (;;) {
             platform::DoEvents();
             const auto headerOfFrame = file.ZeroFilled(position, Layout::kFrameHeaderLength);
             const auto frameHeader = Layout::ParseFrameHeader(headerOfFrame);
             const std::string id(frameHeader.id.data(), 4);
             if (IsNulId(id)) {
+                restFrom = keptEnd;
                 break;
             }
             const auto rule = Layout::SizeRuleOf(id);
@@ -275,17 +317,21 @@ void clsID3V230Reader::ReadID3V230Tag(const std::string& strFileName, bool bolAu
             position += kFrameHeaderLength;
             const bool compressed = (frameHeader.flags[1] & 0x80) != 0;
             const bool encrypted = (frameHeader.flags[1] & 0x40) != 0;
-            const std::int64_t size = chain.Resolve(id, frameHeader.size, position);
+            bool synchsafeSize = false;
+            const std::int64_t size = chain.Resolve(id, frameHeader.size, position, synchsafeSize);
             if (decoding && id == "APIC") {
                 AppendListEntry(graphicStartPos_, std::to_string(position - 10));
                 AppendListEntry(graphicSize_, std::to_string(size));
             }
+            // A frame of size 0 stops the frames; only what follows its header must be zeros.
+            restFrom = size == 0 ? position : keptEnd;
             if (!decoding &&
                 (size == 0 || position + size > tagEnd || position + size > file.Length())) {
                 // Past the decoded frames only whole frames within the tag are kept.
                 break;
             }
             if (size == 0) {
+                judgeRest(restFrom);
                 platform::Fail(platform::FailureKind::SubscriptOutOfRange);
             }
             const bool decode = decoding && !compressed && !encrypted;
@@ -293,21 +339,27 @@ void clsID3V230Reader::ReadID3V230Tag(const std::string& strFileName, bool bolAu
                                      : (file.CheckRange(position, size), std::string());
             const bool within = position + size <= tagEnd;
             if (within) {
-                stored_.frames.push_back({headerOfFrame, position, size});
+                stored_.frames.push_back({headerOfFrame, position, size, synchsafeSize});
+                keptEnd = position + size;
             }
             position += size;
             if (decode) {
                 DecodeFrame(id, data, within ? static_cast<int>(stored_.frames.size()) - 1 : -1);
             }
             if (position >= tagSize) {
+                restFrom = keptEnd;
                 break;
             }
         }
+        judgeRest(restFrom);
         tagPresent_ = true;
     } catch (const std::exception&) {
         // A failure while the frames were decoded fails the read; one while only raw frames
-        // were being collected leaves the collection short.
+        // were being collected leaves the collection short, and the tag damaged.
         tagPresent_ = !decoding;
+        if (tagPresent_) {
+            stored_.damaged = true;
+        }
     }
 }
 
@@ -406,26 +458,34 @@ void clsID3V230Reader::DecodeFrame(const std::string& id, const std::string& dat
             AppendListEntry(url_, FromAnsi(description.empty() ? url : description + "->" + url));
         }
         break;
-    case TagField::Lyrics:
-        taken = false;
+    case TagField::Lyrics: {
+        // English lyrics without a description win over lyrics of any other key.
+        std::optional<std::string> lyric;
+        bool english = false;
         if (utf16) {
             const auto parts =
                 text.size() < 3 ? std::nullopt : SplitAtFirstNul(encoding, text.substr(3));
             if (parts) {
-                lyrics_ = DecodeFrameText(encoding, parts->second);
-                taken = true;
+                lyric = DecodeFrameText(encoding, parts->second);
+                english =
+                    text.substr(0, 3) == "eng" && DecodeFrameText(encoding, parts->first).empty();
             }
         } else {
             const auto pieces = SplitAtNul(text);
             if (pieces.size() == 2) {
-                lyrics_ = FromAnsi(pieces[1]);
-                taken = true;
+                lyric = FromAnsi(pieces[1]);
             } else if (pieces.size() == 3) {
-                lyrics_ = FromAnsi(pieces[1] + "\r\n" + pieces[2]);
-                taken = true;
+                lyric = FromAnsi(pieces[1] + "\r\n" + pieces[2]);
             }
+            english = text.substr(0, 4) == std::string_view("eng\0", 4);
+        }
+        taken = lyric && (english || !englishLyricsRead_);
+        if (taken) {
+            lyrics_ = *lyric;
+            englishLyricsRead_ = english;
         }
         break;
+    }
     case TagField::SyncLyrics:
         try {
             syncLyrics_ = ParseSyncLyrics(data);

@@ -8,7 +8,8 @@
 // Frame sizes: for the frames the frame table marks synchsafe (this program's older tags) a
 // size field is read both ways where the two readings differ, and the reading after which a
 // frame header, padding or the tag's end follows is taken (the synchsafe one when both or
-// neither do). Texts stored as UTF-16 (encoding byte 1) are decoded.
+// neither do); such a frame is marked to be written back with its plain size. Texts stored as
+// UTF-16 (encoding byte 1) are decoded.
 //
 // The file is read within its bounds: no length stored in the tag makes the reader read
 // outside the file or allocate more than the file holds. Bytes of a frame header beyond the
@@ -48,6 +49,8 @@ public:
     void SetSyncLyrics(const std::string& value) { syncLyrics_ = value; }
     const std::string& syncLyrics() const { return syncLyrics_; }
     void SetLyrics(const std::string& value) { lyrics_ = value; }
+    // The English lyrics without a description (the last such frame) when the tag has them;
+    // otherwise the last usable USLT frame's text.
     const std::string& lyrics() const { return lyrics_; }
     void SetComposer(const std::string& value) { composer_ = value; }
     const std::string& Composer() const { return composer_; }
@@ -61,6 +64,12 @@ public:
     const std::string& EncodedBy() const { return encodedBy_; }
     void SetTagPresent(bool value) { tagPresent_ = value; }
     bool TagPresent() const { return tagPresent_; }
+    // The last read met a tag that cannot be rewritten without losing bytes: a header size
+    // that is not synchsafe (a byte of 0x80 or more), an extended header reaching past the
+    // tag, or bytes other than zeros between where the reader stopped taking frames (padding,
+    // a frame of size 0, a frame it could not keep) and the tag's declared end. The zero-size
+    // frame's own header does not count. Set whatever TagPresent says.
+    bool TagDamaged() const { return stored_.damaged; }
     void SetSongTitle(const std::string& value) { songTitle_ = value; }
     const std::string& SongTitle() const { return songTitle_; }
     void SetArtist(const std::string& value) { artist_ = value; }
@@ -134,7 +143,8 @@ private:
     std::string genre_;
 
     ID3V230StoredTag stored_;
-    std::uint8_t pictureType_ = 0; // the last APIC frame's type within one read
+    std::uint8_t pictureType_ = 0;   // the last APIC frame's type within one read
+    bool englishLyricsRead_ = false; // within one read: lyrics_ holds English undescribed ones
 };
 
 } // namespace tags

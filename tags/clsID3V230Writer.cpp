@@ -74,7 +74,7 @@ std::optional<std::pair<std::string, std::string>> LanguageAndDescription(std::s
 
 PlannedFrame KeptFrame(const ID3V230StoredFrame& frame) {
     PlannedFrame kept;
-    kept.bytes = frame.header;
+    kept.bytes = frame.KeptHeader();
     kept.keptOffset = frame.dataOffset;
     kept.keptLength = frame.dataLength;
     return kept;
@@ -172,6 +172,53 @@ void clsID3V230Writer::PlanFromProperties(ID3V230TagPlan& plan, const std::strin
     }
 }
 
+void clsID3V230Writer::PlanLyrics(std::vector<std::vector<PlannedFrame>>& slots,
+                                  std::vector<PlannedFrame>& added, platform::fs::File& file,
+                                  const std::string& lyric) const {
+    if (lyric.empty()) {
+        return;
+    }
+    // The frame written is keyed English without a description: it replaces the tag's
+    // lyrics of that key, in place of the first; lyrics of other keys stay as they are.
+    const auto id = KindOf(TagField::Lyrics).id;
+    std::vector<std::size_t> english;
+    int lastLyrics = -1;
+    for (std::size_t i = 0; i < stored_.frames.size(); ++i) {
+        if (stored_.frames[i].Id() != id) {
+            continue;
+        }
+        lastLyrics = static_cast<int>(i);
+        const auto& header = stored_.frames[i].header;
+        if (header.size() < 10 || (static_cast<std::uint8_t>(header[9]) & 0xE0) != 0) {
+            continue; // compressed, encrypted or grouped: its key cannot be read
+        }
+        const auto fields =
+            LanguageAndDescription(DataOf(file, stored_.frames[i], kLyricsHeadLength));
+        if (fields && fields->first == "eng" && fields->second.empty()) {
+            english.push_back(i);
+        }
+    }
+    const auto f = FieldIndex(TagField::Lyrics);
+    if (english.size() == 1 && stored_.source[f] == static_cast<int>(english.front()) &&
+        lyric == stored_.values[f]) {
+        return; // the lyrics as read
+    }
+    auto built = FramesOf(TagField::Lyrics, lyric, "");
+    if (english.empty()) {
+        if (lastLyrics >= 0) {
+            auto& slot = slots[static_cast<std::size_t>(lastLyrics)];
+            std::move(built.begin(), built.end(), std::back_inserter(slot));
+        } else {
+            std::move(built.begin(), built.end(), std::back_inserter(added));
+        }
+        return;
+    }
+    for (const auto i : english) {
+        slots[i].clear();
+    }
+    slots[english.front()] = std::move(built);
+}
+
 void clsID3V230Writer::PlanOverStoredTag(ID3V230TagPlan& plan, platform::fs::File& file,
                                          const std::string& comment,
                                          const std::string& lyric) const {
@@ -202,6 +249,10 @@ void clsID3V230Writer::PlanOverStoredTag(ID3V230TagPlan& plan, platform::fs::Fil
         const auto& value = kind.field == TagField::Comment  ? comment
                             : kind.field == TagField::Lyrics ? lyric
                                                              : Value(kind.field);
+        if (kind.field == TagField::Lyrics) {
+            PlanLyrics(slots, added, file, value);
+            continue;
+        }
         if (value.empty() || (kind.field != TagField::Picture && value == stored_.values[f])) {
             continue;
         }
@@ -230,18 +281,6 @@ void clsID3V230Writer::PlanOverStoredTag(ID3V230TagPlan& plan, platform::fs::Fil
         }
 
         int target = stored_.source[f];
-        if (kind.field == TagField::Lyrics) {
-            // English lyrics without a description (the key of the frame written) first.
-            for (std::size_t i = 0; i < stored_.frames.size(); ++i) {
-                if (stored_.frames[i].Id() == kind.id) {
-                    const auto fields =
-                        LanguageAndDescription(DataOf(file, stored_.frames[i], kLyricsHeadLength));
-                    if (fields && fields->first == "eng" && fields->second.empty()) {
-                        target = static_cast<int>(i);
-                    }
-                }
-            }
-        }
         if (target < 0) {
             target = lastWithId(kind.id);
         }
@@ -304,6 +343,10 @@ ID3V230TagPlan clsID3V230Writer::PlanID3V230Tag(platform::fs::File& file) {
     if (first != stored_.tagHeader || file.Length() != stored_.fileLength) {
         throw platform::Failure::Described(platform::FailureKind::PathFileAccess,
                                            "The file changed since its tag was read");
+    }
+    if (stored_.damaged) {
+        throw platform::Failure::Described(platform::FailureKind::PathFileAccess,
+                                           "The file's tag is damaged");
     }
     PlanOverStoredTag(plan, file, comment, lyric);
     return plan;

@@ -95,9 +95,12 @@ public:
     // what the properties change: a property that was set and differs from the value read
     // replaces the frame that value came from, in its place (keeping a comment's language
     // and description, a track's total), or is added after the old frames when the tag had
-    // none; every other frame stays as stored, byte for byte and in its order. Properties
-    // never set, and empty ones, change nothing; the lyrics replace the tag's English
-    // lyrics without description (else the lyrics read) in place; pictures are added.
+    // none; every other frame stays as stored, byte for byte and in its order (a frame whose
+    // size was stored synchsafe gets its plain size). Properties never set, and empty ones,
+    // change nothing; the lyrics replace the tag's English lyrics without description in
+    // place, or are added after its last lyrics frame (at the end when it has none), lyrics
+    // of other languages or with a description kept; pictures are added. A damaged tag
+    // (ID3V230StoredTag::damaged) is not written over.
     void SetStoredTag(ID3V230StoredTag stored) { stored_ = std::move(stored); }
 
     // The frames WriteID3V230Tag writes into file (open for reading). Stores Comment and
@@ -116,6 +119,8 @@ private:
                             const std::string& lyric) const;
     void PlanOverStoredTag(ID3V230TagPlan& plan, platform::fs::File& file,
                            const std::string& comment, const std::string& lyric) const;
+    void PlanLyrics(std::vector<std::vector<PlannedFrame>>& slots, std::vector<PlannedFrame>& added,
+                    platform::fs::File& file, const std::string& lyric) const;
     std::vector<PlannedFrame> FramesOf(TagField field, const std::string& value,
                                        const std::string& commentCode) const;
 

@@ -147,6 +147,11 @@ void frmTagger::LoadID3Info(const std::string& strFile) {
     v2.ReadID3V230Tag(strFile, false, false);
     if (!platform::fs::FileExists(strFile)) {
         notStoredReason_ = "the file is missing";
+    } else if (v2.TagDamaged()) {
+        // Rewriting would lose what the tag holds: the file is not written at all.
+        notStoredReason_ = "the file's tag is damaged";
+        inHandOver_ = false;
+        return;
     } else if (!v2.TagPresent()) {
         notStoredReason_ = "the file has no ID3v2.3 tag";
     }

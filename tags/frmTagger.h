@@ -7,7 +7,8 @@
 // Nothing of a stored tag is lost: the tag written is the old one with only what the form
 // changes (the lyric, and values whose trailing blanks it trims), every other frame as it
 // was stored and in its place; the ID3v1.1 block keeps what the form does not change. Both
-// tags are written in one copy of the file, synced once and renamed over it.
+// tags are written in one copy of the file, synced once and renamed over it. A file whose
+// ID3v2.3 tag is damaged (clsID3V230Reader::TagDamaged) is not written at all.
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ItemLists.h"

@@ -477,4 +477,110 @@ TEST_F(ID3V230ReaderTest, utf16Frames_decodedByTheirMark) {
     });
 }
 
+TEST_F(ID3V230ReaderTest, tagDamaged_onlyWhereARewriteWouldLoseBytes) {
+    const auto title = SafeFrame("TIT2", Text("Song"));
+    const auto artist = SafeFrame("TPE1", Text("Band"));
+    const auto zeroSize = RawFrame("TALB", Synchsafe(0), "");
+    struct Case {
+        const char* name;
+        std::string file;
+        bool tagPresent;
+        bool damaged;
+    };
+    const std::vector<Case> cases = {
+        {"zero padding", Tag(title + artist + std::string(64, '\0')) + Audio(32), true, false},
+        {"five zero bytes: too few for a frame", Tag(title + std::string(5, '\0')) + Audio(32),
+         true, false},
+        {"no padding", Tag(title + artist) + Audio(32), true, false},
+        {"extended header of size 6, zero padding",
+         Tag(Synchsafe(6) + std::string(6, '\0') + title + std::string(20, '\0'), 0x40) + Audio(32),
+         true, false},
+        {"tag size beyond the end of the file", Header(1000) + title, true, false},
+        {"a frame of size 0 with only zeros after its header",
+         Tag(title + zeroSize + std::string(20, '\0')) + Audio(32), false, false},
+        {"header size byte 0x80: 00 00 00 80",
+         "ID3\x03" + std::string(2, '\0') + Bytes4(0, 0, 0, 0x80) + title + std::string(113, '\0') +
+             Audio(32),
+         true, true},
+        {"a frame of size 0, a frame after it", Tag(title + zeroSize + artist) + Audio(32), false,
+         true},
+        {"an unknown id, a TXXX of size 0, frames after it",
+         Tag(title + PlainFrame("PRIV", std::string("own\0\x01", 5)) +
+             RawFrame("TXXX", Plain(0), "") + artist) +
+             Audio(32),
+         true, true},
+        {"bytes other than zeros after the padding",
+         Tag(title + std::string(12, '\0') + "x" + std::string(3, '\0')) + Audio(32), true, true},
+        {"three bytes other than zeros after the last frame",
+         Tag(title + std::string("\0\x01\0", 3)) + Audio(32), true, true},
+        {"a frame running past the tag's end",
+         Header(12) + SafeFrame("TIT2", Text("Song title")) + SafeFrame("TPE1", Text("X")), true,
+         true},
+        {"an extended header reaching past the tag",
+         Tag(Synchsafe(100) + std::string(6, '\0') + title, 0x40) + Audio(200), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reader = Read(c.file);
+        EXPECT_EQ(reader.TagPresent(), c.tagPresent);
+        EXPECT_EQ(reader.TagDamaged(), c.damaged);
+        EXPECT_EQ(reader.StoredTag().damaged, c.damaged);
+    }
+    // A second read starts afresh.
+    clsID3V230Reader reader;
+    WriteBytes(song(), cases[7].file);
+    reader.ReadID3V230Tag(song().string());
+    ASSERT_TRUE(reader.TagDamaged());
+    WriteBytes(song(), cases[0].file);
+    reader.ReadID3V230Tag(song().string());
+    EXPECT_FALSE(reader.TagDamaged());
+}
+
+TEST_F(ID3V230ReaderTest, uslt_englishUndescribedLyricsWinOverOtherKeys) {
+    const auto deu = PlainFrame("USLT", Text(std::string("deu\0Lied", 8)));
+    const auto eng = PlainFrame("USLT", Text(std::string("eng\0Song", 8)));
+    const auto described = PlainFrame("USLT", Text(std::string("engLive\0Live song", 17)));
+    // Encoding 1, "eng", empty description (FF FE 00 00), "Wide" in UTF-16 with its mark.
+    const auto wide = PlainFrame("USLT", "\x01"
+                                         "eng" +
+                                             std::string("\xFF\xFE\0\0\xFF\xFEW\0i\0d\0e\0", 14));
+    struct Case {
+        const char* name;
+        std::string frames;
+        const char* lyrics;
+        int source; // the frame the lyrics came from
+    };
+    const std::vector<Case> cases = {
+        {"English before German", eng + deu, "Song", 0},
+        {"German before English", deu + eng, "Song", 1},
+        {"described after undescribed", eng + described, "Song", 0},
+        {"UTF-16 English among others", deu + wide + described, "Wide", 1},
+        {"no English undescribed: the last usable one", deu + described, "Live song", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reader = Read(Tag(c.frames));
+        EXPECT_EQ(reader.lyrics(), c.lyrics);
+        EXPECT_EQ(reader.StoredTag().source[tags::FieldIndex(tags::TagField::Lyrics)], c.source);
+    }
+}
+
+TEST_F(ID3V230ReaderTest, storedTag_synchsafeSizeMarkedAndKeptWithItsPlainSize) {
+    const std::string long299 = Text(std::string(299, 'a'));
+    // TIT2 size 300 synchsafe (00 00 02 2C), flags 40 00; TPE1 size 300 plain (00 00 01 2C);
+    // TALB size 5 (the same both ways).
+    const auto safe = RawFrame("TIT2", Synchsafe(300), long299, 0x40, 0);
+    const auto plain = RawFrame("TPE1", Plain(300), long299);
+    const auto small = SafeFrame("TALB", Text("Albu"));
+    const auto stored = Read(Tag(safe + plain + small) + Audio(20)).StoredTag();
+    ASSERT_EQ(stored.frames.size(), 3u);
+    EXPECT_TRUE(stored.frames[0].synchsafeSize);
+    EXPECT_EQ(stored.frames[0].header, safe.substr(0, 10));
+    EXPECT_EQ(stored.frames[0].KeptHeader(), "TIT2" + Plain(300) + "\x40" + std::string(1, '\0'));
+    EXPECT_FALSE(stored.frames[1].synchsafeSize);
+    EXPECT_EQ(stored.frames[1].KeptHeader(), plain.substr(0, 10));
+    EXPECT_FALSE(stored.frames[2].synchsafeSize);
+    EXPECT_EQ(stored.frames[2].KeptHeader(), small.substr(0, 10));
+}
+
 } // namespace

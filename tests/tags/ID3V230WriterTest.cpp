@@ -434,6 +434,63 @@ TEST_F(ID3V230WriterTest, storedTag_trackKeepsTotalLyricsReplaceEnglishOne) {
                                      Audio(10));
 }
 
+TEST_F(ID3V230WriterTest, storedTag_lyricsReplaceOnlyTheEnglishUndescribedOnes) {
+    const auto eng = [](const std::string& text) {
+        return PlainFrame("USLT", Text("eng" + std::string(1, '\0') + text));
+    };
+    const auto deuLa = PlainFrame("USLT", Text(std::string("deu\0La", 7)));
+    const auto described = PlainFrame("USLT", Text(std::string("engLive\0x", 10)));
+    // Compressed (flags 00 80): a decompressed size, then bytes that are no lyrics key.
+    const auto compressed = PlainFrame("USLT", Plain(20) + "zzzz", 0x80);
+    const auto album = SafeFrame("TALB", Text("Album"));
+    struct Case {
+        const char* name;
+        std::string frames;
+        std::string lyric;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a German lyric equal to the new one: the English one still added after it", deuLa + album,
+         "La", deuLa + eng("La") + album},
+        {"the English lyric as read: nothing changes", eng("La") + deuLa, "La", eng("La") + deuLa},
+        {"two English undescribed: one new lyric in place of the first",
+         eng("A") + deuLa + eng("B"), "New", eng("New") + deuLa},
+        {"only a described one: kept, the new one after it", described + album, "New",
+         described + eng("New") + album},
+        {"a compressed lyric is kept, the new one after it", compressed, "New",
+         compressed + eng("New")},
+        {"no lyric: the new one added after the old frames", album, "New", album + eng("New")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(song(), Tag(c.frames) + Audio(10));
+        clsID3V230Reader reader;
+        reader.ReadID3V230Tag(song().string());
+        ASSERT_TRUE(reader.TagPresent());
+        clsID3V230Writer writer;
+        writer.SetStoredTag(reader.StoredTag());
+        writer.SetLyrics(c.lyric);
+        writer.WriteID3V230Tag(song().string());
+        EXPECT_EQ(ReadBytes(song()), Tag(c.expected) + Audio(10));
+    }
+}
+
+TEST_F(ID3V230WriterTest, storedTag_damaged_writesNothing) {
+    // A frame of size 0 after an unknown id, a title after it.
+    const auto before = Tag(PlainFrame("PRIV", std::string("own\0\x01", 5)) +
+                            RawFrame("TXXX", Plain(0), "") + SafeFrame("TIT2", Text("Song"))) +
+                        Audio(30);
+    WriteBytes(song(), before);
+    clsID3V230Reader reader;
+    reader.ReadID3V230Tag(song().string());
+    ASSERT_TRUE(reader.TagDamaged());
+    clsID3V230Writer writer;
+    writer.SetStoredTag(reader.StoredTag());
+    writer.SetLyrics("La");
+    EXPECT_EQ(Write(writer, before), before);
+    ExpectNoCopies();
+}
+
 TEST_F(ID3V230WriterTest, storedTag_ofAnotherFile_writesNothing) {
     WriteBytes(temp / "other.mp3", Tag(SafeFrame("TIT2", Text("Other"))) + Audio(10));
     clsID3V230Reader reader;

@@ -109,8 +109,8 @@ std::string Hex(std::string_view s) {
     return out;
 }
 
-// Prints "HashKey=<hex of the frame's repr>" for every frame, and "LYRIC=<hex>" for the text
-// of each unsynchronised lyrics frame.
+// Prints "HashKey=<hex of the frame's repr>" for every frame, and "LYRIC:HashKey=<hex>" for
+// the text of each unsynchronised lyrics frame (HashKey "USLT:description:language").
 constexpr const char* kAllFramesScript = R"(
 import sys
 from mutagen.id3 import ID3
@@ -119,8 +119,12 @@ for key in sorted(tag.keys()):
     frame = tag[key]
     print(key + "=" + repr(frame).encode("utf-8").hex())
     if frame.FrameID == "USLT":
-        print("LYRIC=" + frame.text.encode("utf-8").hex())
+        print("LYRIC:" + key + "=" + frame.text.encode("utf-8").hex())
 )";
+
+// The key of the lyrics the form writes: English, no description.
+constexpr const char* kEnglishLyricKey = "USLT::eng";
+constexpr const char* kEnglishLyricText = "LYRIC:USLT::eng";
 
 std::map<std::string, std::string> Lines(const std::string& output) {
     std::map<std::string, std::string> lines;
@@ -148,10 +152,8 @@ TEST_F(MutagenReadBackTest, tagFormOverStoredTags_everyOldFrameAndTheLyricReadBa
     MapDrive("e:", temp / "ipod");
     std::filesystem::create_directories(temp / "ipod" / "Music");
     const auto song = temp / "ipod" / "Music" / "song.mp3";
+    const auto expectedSong = temp / "expected.mp3";
     for (const auto& c : tagformfixtures::StoredTagCases()) {
-        if (!c.validV23) {
-            continue; // other readers misread older versions' size fields, before and after
-        }
         SCOPED_TRACE(c.name);
         WriteBytes(song, tagformfixtures::OldFile(c, Audio(3000)));
         const auto old = RunProgram({*python, script.string(), song.string()});
@@ -162,10 +164,37 @@ TEST_F(MutagenReadBackTest, tagFormOverStoredTags_everyOldFrameAndTheLyricReadBa
         form.loadit.SetText("e:\\Music\\song.mp3");
         const auto written = RunProgram({*python, script.string(), song.string()});
         ASSERT_EQ(written.exitCode, 0);
-        const auto before = Lines(old.output);
         const auto after = Lines(written.output);
+
+        // Every frame of the new tag is read, as in the tag the form is to write.
+        const auto expectedFrames = tagformfixtures::ExpectedFrames(c);
+        std::string expectedBody;
+        for (const auto& frame : expectedFrames) {
+            expectedBody += frame;
+        }
+        WriteBytes(expectedSong, Tag(expectedBody) + Audio(3000));
+        const auto reference = RunProgram({*python, script.string(), expectedSong.string()});
+        ASSERT_EQ(reference.exitCode, 0);
+        EXPECT_TRUE(after == Lines(reference.output));
+        ASSERT_EQ(after.count(kEnglishLyricText), 1u);
+        EXPECT_EQ(after.at(kEnglishLyricText), Hex(tagformfixtures::kLyric));
+
+        if (!c.validV23) {
+            // Other readers misread older versions' size fields before the write; after it
+            // they read every frame.
+            std::size_t framesRead = 0;
+            for (const auto& entry : after) {
+                if (entry.first.rfind("LYRIC:", 0) != 0) {
+                    ++framesRead;
+                }
+            }
+            EXPECT_EQ(framesRead, expectedFrames.size());
+            continue;
+        }
+        // Every old frame but the English undescribed lyrics is read back as it was.
+        const auto before = Lines(old.output);
         for (const auto& [key, value] : before) {
-            if (key.rfind("USLT", 0) == 0 || key == "LYRIC") {
+            if (key == kEnglishLyricKey || key == kEnglishLyricText) {
                 continue;
             }
             ASSERT_EQ(after.count(key), 1u) << key;
@@ -174,9 +203,7 @@ TEST_F(MutagenReadBackTest, tagFormOverStoredTags_everyOldFrameAndTheLyricReadBa
                 EXPECT_EQ(after.at(key), value) << key;
             }
         }
-        ASSERT_EQ(after.count("LYRIC"), 1u);
-        EXPECT_EQ(after.at("LYRIC"), Hex(tagformfixtures::kLyric));
-        EXPECT_EQ(after.size(), before.size() + (c.oldLyric < 0 ? 2u : 0u));
+        EXPECT_EQ(after.size(), before.size() + (before.count(kEnglishLyricKey) == 0 ? 2u : 0u));
     }
     platform::FormInstance<tags::frmTagger>::Reset();
 }

@@ -62,10 +62,11 @@ struct StoredTagCase {
     const char* name;
     std::vector<std::string> frames;  // the old tag's frames, in order
     std::string padding;              // after the frames
-    int oldLyric = -1;                // index of the frame the lyric replaces; -1: added at the end
+    int oldLyric = -1;                // index of the frame the lyric replaces; -1: added
     std::map<int, std::string> other; // frames the form changes (index: new frame)
     std::string v1;                   // the old ID3v1.1 block, or none
-    bool validV23 = true;             // every size field as ID3v2.3 gives it (readable elsewhere)
+    bool validV23 = true; // every old size field as ID3v2.3 gives it (readable elsewhere)
+    int lyricAfter = -1;  // an added lyric follows this frame; -1: at the end
 };
 
 inline std::vector<StoredTagCase> StoredTagCases() {
@@ -126,14 +127,79 @@ inline std::vector<StoredTagCase> StoredTagCases() {
          -1,
          {},
          ""},
-        {"a tag an older version wrote: synchsafe sizes from 128 on",
+        {"a tag an older version wrote: synchsafe sizes from 128 on become plain, flags kept",
          {SafeFrame("TIT2", Text(std::string(200, 't'))), SafeFrame("TPE1", Text("Artist")),
+          // Copyright: synchsafe size 150 (00 00 01 16), flags 40 00.
+          RawFrame("TCOP", Synchsafe(150), Text(std::string(149, 'c')), 0x40, 0),
           PlainFrame("USLT", Text(std::string("eng\0", 4) + std::string(300, 'l')))},
          "",
-         2,
-         {},
+         3,
+         {{0, PlainFrame("TIT2", Text(std::string(200, 't')))},
+          {2, RawFrame("TCOP", Plain(150), Text(std::string(149, 'c')), 0x40, 0)}},
          "",
          false},
+        {"a German lyric and a described English one kept; the new one after the last lyric",
+         {PlainFrame("TIT2", Text("Song")),
+          // Encoding 0, "deu", empty description, NUL, the lyric.
+          PlainFrame("USLT", Text(std::string("deu\0Ein Lied", 12))),
+          // Encoding 0, "eng", description "Album version", NUL, the lyric.
+          PlainFrame("USLT", Text(std::string("engAlbum version\0Words", 22))),
+          PlainFrame("TALB", Text("Album"))},
+         std::string(16, '\0'),
+         -1,
+         {},
+         "",
+         true,
+         2},
+        {"the English undescribed lyric among others replaced in its place; short padding",
+         {PlainFrame("TIT2", Text("Song")), PlainFrame("USLT", Text(std::string("deu\0Lied", 8))),
+          // Encoding 1, "eng", empty description (FF FE 00 00), "Old" in UTF-16 with its BOM.
+          PlainFrame("USLT", "\x01"
+                             "eng" +
+                                 std::string("\xFF\xFE\0\0\xFF\xFEO\0l\0d\0", 12)),
+          PlainFrame("USLT", Text(std::string("engLive\0Live words", 18))),
+          PlainFrame("TPE1", Text("Artist"))},
+         // Seven zero bytes: too few for a frame header.
+         std::string(7, '\0'),
+         2,
+         {},
+         ""},
+    };
+}
+
+// A damaged tag: the form writes nothing to its file.
+struct DamagedTagCase {
+    const char* name;
+    std::string file; // the whole file
+};
+
+inline std::vector<DamagedTagCase> DamagedTagCases() {
+    const auto audio = Audio(25'000);
+    // Its title's trailing blanks would be trimmed by a rewrite of the block.
+    const auto v1 = V1Block("Song  ", "Comment", 17);
+    const auto title = PlainFrame("TIT2", Text("Song"));
+    const auto artist = PlainFrame("TPE1", Text("Band"));
+    const auto picture = PlainFrame("APIC", ApicData("image/png", "Cover", std::string(300, 'P')));
+    // Frames and zero padding, 200 bytes in all.
+    auto padded = title + artist;
+    padded.resize(200, '\0');
+    // The body up to the middle of the artist frame's text.
+    const auto cut = (title + artist).substr(0, title.size() + 12);
+    return {
+        {"header size not synchsafe: 00 80 01 48 (masked 200, unmasked 2,097,352)",
+         "ID3" + std::string("\x03\0\0", 3) + Bytes4(0x00, 0x80, 0x01, 0x48) + padded + audio + v1},
+        {"a frame of size 0 after an unknown id, frames after it",
+         Tag(title + PlainFrame("PRIV", std::string("own\0\x01", 5)) +
+             RawFrame("TXXX", Plain(0), "") + artist + picture) +
+             audio + v1},
+        {"a known frame of size 0, a frame after it",
+         Tag(title + RawFrame("TALB", Synchsafe(0), "") + artist + std::string(20, '\0')) + audio},
+        {"bytes other than zeros after the padding",
+         Tag(title + std::string(20, '\0') + "junk" + std::string(6, '\0')) + audio + v1},
+        {"five bytes other than zeros after the last frame",
+         Tag(title + artist + std::string("\0\0\x01\0\0", 5)) + audio},
+        {"a frame running past the tag's declared end",
+         Header(static_cast<std::uint32_t>(cut.size())) + title + artist + audio + v1},
     };
 }
 
@@ -160,7 +226,8 @@ inline std::vector<std::string> ExpectedFrames(const StoredTagCase& c) {
         }
     }
     if (c.oldLyric < 0) {
-        frames.push_back(NewLyricFrame());
+        const auto at = c.lyricAfter < 0 ? frames.end() : frames.begin() + c.lyricAfter + 1;
+        frames.insert(at, NewLyricFrame());
     }
     return frames;
 }

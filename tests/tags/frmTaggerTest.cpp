@@ -100,6 +100,27 @@ TEST_F(frmTaggerTest, storedTags_everyFrameKeptTheLyricInPlaceOrAdded) {
     }
 }
 
+TEST_F(frmTaggerTest, damagedTags_fileByteForByteWithTheReason) {
+    for (const auto& c : DamagedTagCases()) {
+        SCOPED_TRACE(c.name);
+        dialogs.Clear();
+        WriteBytes(music() / "SONG.mp3", c.file);
+        auto& form = HandOver(kLyric, "e:\\iPod_Control\\Music\\F01\\SONG.mp3");
+        EXPECT_TRUE(ReadBytes(music() / "SONG.mp3") == c.file);
+        EXPECT_EQ(form.LyricNotStoredReason(), "the file's tag is damaged");
+        EXPECT_EQ(dialogs.Count(), 0u);
+        EXPECT_TRUE(form.Visible());
+        ExpectBoxesEmpty(form);
+        ExpectNoCopies();
+    }
+    // The next song with a sound tag is stored again.
+    WriteBytes(music() / "SONG.mp3", Tag(PlainFrame("TIT2", Text("Song"))) + Audio(100));
+    auto& form = HandOver(kLyric, "e:\\iPod_Control\\Music\\F01\\SONG.mp3");
+    EXPECT_EQ(form.LyricNotStoredReason(), "");
+    EXPECT_EQ(ReadBytes(music() / "SONG.mp3"),
+              Tag(PlainFrame("TIT2", Text("Song")) + NewLyricFrame()) + Audio(100));
+}
+
 TEST_F(frmTaggerTest, edgeCases_whatIsWrittenAndShown) {
     const auto audio = Audio(700);
     const auto v2 = Tag(PlainFrame("TIT2", Text("Song")) + PlainFrame("TPE1", Text("Band")));
