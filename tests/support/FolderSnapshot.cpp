@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace testsupport {
 
 FolderSnapshot SnapshotOf(const std::filesystem::path& folder) {
@@ -19,7 +21,9 @@ FolderSnapshot SnapshotOf(const std::filesystem::path& folder) {
         std::string state = std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) +
                             "." + std::to_string(st.st_mtim.tv_nsec);
         if (S_ISREG(st.st_mode)) {
-            state += " file " + ReadBytes(path);
+            const std::string bytes = ReadBytes(path);
+            state += " file of " + std::to_string(bytes.size()) + " bytes, hash " +
+                     std::to_string(std::hash<std::string>{}(bytes));
         } else if (S_ISLNK(st.st_mode)) {
             state += " link " + std::filesystem::read_symlink(path).string();
         }

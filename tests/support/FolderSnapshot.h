@@ -1,7 +1,7 @@
 #pragma once
 // Everything below a folder as it stands: for each entry (links not followed), its kind, mode,
-// modification time and content (a file's bytes, a link's target). Two snapshots are equal
-// when nothing below the folder was created, removed or changed.
+// modification time and content (a file's length and a hash of its bytes, a link's target). Two
+// snapshots are equal when nothing below the folder was created, removed or changed.
 #include <filesystem>
 #include <map>
 #include <string>
