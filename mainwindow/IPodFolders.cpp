@@ -54,8 +54,15 @@ bool IsForbiddenInName(char c) {
 } // namespace
 
 bool IsIPodConnected(const std::string& messageCode) {
-    if (IPodFileExists(IPodPresenceFile)) {
-        return true;
+    try {
+        if (IPodFileExists(IPodPresenceFile)) {
+            return true;
+        }
+    } catch (const platform::Failure& link) {
+        // A link in place of the database or a folder above it: the iPod is not used.
+        platform::MsgBox(link.Description(), platform::MsgButtons::OK, platform::MsgIcon::Critical,
+                         "");
+        return false;
     }
     platform::MsgBox(std::string(kNotFoundText) + messageCode, platform::MsgButtons::OK,
                      platform::MsgIcon::Critical, "No iPod found");
@@ -95,6 +102,7 @@ void EnsureLyricsFolder(settings::DeliveryTarget target, const std::string& arti
                         const std::string& messageCode) {
     const bool notes = IsNotes(target);
     const std::string root = LyricsRoot(target);
+    platform::fs::RequireNoLink(root);
     if (!platform::fs::FolderExists(root)) {
         platform::MsgBox(std::string(notes ? kNotesNotice : kContactsNotice) + messageCode,
                          platform::MsgButtons::OK, platform::MsgIcon::Information, "");
@@ -105,6 +113,7 @@ void EnsureLyricsFolder(settings::DeliveryTarget target, const std::string& arti
         return;
     }
     const std::string folder = root + safeArtist;
+    platform::fs::RequireNoLink(folder);
     if (!platform::fs::FolderExists(folder)) {
         platform::fs::MakeFolder(folder);
     }

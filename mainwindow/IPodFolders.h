@@ -31,7 +31,9 @@ using settings::IPodFolderExists;
 using settings::IPodPath;
 
 // True when the iPod's music database is there. Otherwise shows the critical box
-// "No iPod found" ending in the caller's message code, and returns false.
+// "No iPod found" ending in the caller's message code, and returns false; a link in place of
+// the database (or of a folder above it) shows a critical box with that failure's description
+// instead.
 bool IsIPodConnected(const std::string& messageCode);
 
 // An artist or a title as a folder or file name: the characters \ / : * ? " < > | and the
@@ -53,7 +55,7 @@ std::string LyricsFilePath(settings::DeliveryTarget target, const std::string& a
 // Makes the target's lyrics root when it is missing (after an information notice that ends in
 // messageCode) and the artist's folder when it is missing (silently). The caller has already
 // found the target's Notes or Contacts folder. Throws platform::Failure when a folder cannot
-// be made.
+// be made, or when the lyrics root or the artist's folder is a link.
 void EnsureLyricsFolder(settings::DeliveryTarget target, const std::string& artist,
                         const std::string& messageCode);
 

@@ -56,8 +56,7 @@ std::string LyricsCardBytes(const std::string& artist, const std::string& title,
 void WriteLyricsCard(const std::string& artist, const std::string& title, const CardParts& parts) {
     const std::string path =
         LyricsFilePath(settings::DeliveryTarget::Contacts, artist, title, ".vcf");
-    platform::fs::ReplaceFileContent(platform::fs::Resolve(path),
-                                     LyricsCardBytes(artist, title, parts));
+    platform::fs::ReplaceProgramFile(path, LyricsCardBytes(artist, title, parts));
 }
 
 } // namespace mainwindow

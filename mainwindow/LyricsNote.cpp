@@ -56,9 +56,8 @@ std::string LyricsNoteBytes(const std::string& artist, const std::string& title,
 void WriteLyricsNote(const std::string& artist, const std::string& title,
                      const std::string& convertedLyrics, bool withListenLink) {
     const std::string path = LyricsFilePath(settings::DeliveryTarget::Notes, artist, title, ".txt");
-    platform::fs::ReplaceFileContent(
-        platform::fs::Resolve(path),
-        LyricsNoteBytes(artist, title, convertedLyrics, withListenLink));
+    platform::fs::ReplaceProgramFile(
+        path, LyricsNoteBytes(artist, title, convertedLyrics, withListenLink));
 }
 
 } // namespace mainwindow

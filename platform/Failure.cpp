@@ -39,6 +39,8 @@ FailureEntry Entry(FailureKind kind) noexcept {
         return {failures::kPathFileAccess, "Path/File access error"};
     case FailureKind::PathNotFound:
         return {failures::kPathNotFound, "Path not found"};
+    case FailureKind::LinkOnIPod:
+        return {failures::kLinkOnIPod, "a link on the iPod"};
     case FailureKind::ObjectNotSet:
         return {91, "Object variable or With block variable not set"};
     case FailureKind::LinkNoResponse:

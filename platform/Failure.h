@@ -22,6 +22,7 @@ enum class FailureKind {
     PermissionDenied,
     PathFileAccess,
     PathNotFound,
+    LinkOnIPod, // a symbolic link below an iPod drive, which is never followed
     ObjectNotSet,
     LinkNoResponse,
     LinkRefused,
@@ -68,6 +69,7 @@ inline constexpr int kDeviceUnavailable = 68;
 inline constexpr int kPermissionDenied = 70;
 inline constexpr int kPathFileAccess = 75;
 inline constexpr int kPathNotFound = 76;
+inline constexpr int kLinkOnIPod = 77; // next to the path errors (75, 76); its own number
 } // namespace failures
 
 // Builds a Failure from errno after a failed system call on path.

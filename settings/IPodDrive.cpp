@@ -36,12 +36,20 @@ std::string IPodPath(const std::string& pathBelowDrive) {
 
 bool IPodFileExists(const std::string& pathBelowDrive) {
     const std::string drive = IPodDrive();
-    return !drive.empty() && platform::fs::FileExists(drive + pathBelowDrive);
+    if (drive.empty()) {
+        return false;
+    }
+    platform::fs::RequireNoLink(drive + pathBelowDrive);
+    return platform::fs::FileExists(drive + pathBelowDrive);
 }
 
 bool IPodFolderExists(const std::string& pathBelowDrive) {
     const std::string drive = IPodDrive();
-    return !drive.empty() && platform::fs::FolderExists(drive + pathBelowDrive);
+    if (drive.empty()) {
+        return false;
+    }
+    platform::fs::RequireNoLink(drive + pathBelowDrive);
+    return platform::fs::FolderExists(drive + pathBelowDrive);
 }
 
 } // namespace settings

@@ -15,7 +15,8 @@ std::string IPodDrive();
 // platform::Failure (device unavailable) when there is no drive, so that an iPod path never
 // turns into a path of this computer's own root.
 std::string IPodPath(const std::string& pathBelowDrive);
-// File and folder tests below the iPod drive; false when there is no drive.
+// File and folder tests below the iPod drive; false when there is no drive. A link on the way
+// or at the end throws platform::Failure ("a link on the iPod: ..."): it is never followed.
 bool IPodFileExists(const std::string& pathBelowDrive);
 bool IPodFolderExists(const std::string& pathBelowDrive);
 

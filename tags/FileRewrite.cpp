@@ -43,7 +43,7 @@ FileRewrite::FileRewrite(std::string_view path, [[maybe_unused]] std::string_vie
     nativeFile_ = std::filesystem::absolute(platform::fs::Resolve(path_));
     RequireWritable(nativeFile_);
     // The copy lies beside the file as it is really spelled on the disk.
-    replacement_.emplace(nativeFile_);
+    replacement_.emplace(platform::fs::OpenPlace(path_));
     copyPath_ = replacement_->CopyPath().string();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/App.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/fs/DriveWalk.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Strings.h"
@@ -146,7 +147,8 @@ void frmTagger::LoadID3Info(const std::string& strFile) {
     clsID3V230Reader v2;
     v2.ReadID3V230Tag(strFile, false, false);
     if (!platform::fs::FileExists(strFile)) {
-        notStoredReason_ = "the file is missing";
+        const auto link = platform::fs::LinkOnTheWay(strFile);
+        notStoredReason_ = link ? link->Description() : "the file is missing";
     } else if (v2.TagDamaged()) {
         // Rewriting would lose what the tag holds: the file is not written at all.
         notStoredReason_ = "the file's tag is damaged";

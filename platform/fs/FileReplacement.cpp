@@ -81,17 +81,37 @@ void SetReplacementWriteLimit(std::optional<std::int64_t> bytes) {
     g_writeLimit = bytes;
 }
 
-FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(target) {
-    name_ = target_.filename().string();
+FileReplacement::FileReplacement(const std::filesystem::path& target) {
+    PathPlace place;
+    place.native = target;
+    place.name = target.filename().string();
+    const auto folder = target.parent_path();
+    if (!place.name.empty() && place.name != "." && place.name != ".." &&
+        place.name != kReplacementCopyName) {
+        place.folder.Reset(
+            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!place.folder) {
+            ThrowErrno(errno, target);
+        }
+    }
+    Start(std::move(place));
+}
+
+FileReplacement::FileReplacement(PathPlace place) {
+    Start(std::move(place));
+}
+
+void FileReplacement::Start(PathPlace place) {
+    target_ = place.native;
+    name_ = place.name;
     folder_ = target_.parent_path();
-    if (name_.empty() || name_ == "." || name_ == ".." || name_ == kReplacementCopyName) {
+    below_ = place.below;
+    belowDrive_ = place.belowDrive;
+    if (name_.empty() || name_ == "." || name_ == ".." || name_ == kReplacementCopyName ||
+        !place.folder) {
         ThrowAccess(target_);
     }
-    folderFd_.Reset(
-        ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd_) {
-        ThrowErrno(errno, target_);
-    }
+    folderFd_ = std::move(place.folder);
     struct stat folderStat {};
     if (::fstat(folderFd_.Get(), &folderStat) != 0) {
         const int err = errno;
@@ -113,10 +133,15 @@ FileReplacement::FileReplacement(const std::filesystem::path& target) : target_(
     created_ = true;
 
     try {
-        // The old file's mode passes to the copy; a link is followed for it, and replaced.
+        // The old file's mode passes to the copy. Outside a drive a link is followed for it,
+        // and replaced; below a drive a link is refused.
         std::optional<mode_t> oldMode;
         struct stat old {};
-        if (::fstatat(folderFd_.Get(), name_.c_str(), &old, 0) == 0) {
+        if (::fstatat(folderFd_.Get(), name_.c_str(), &old,
+                      belowDrive_ ? AT_SYMLINK_NOFOLLOW : 0) == 0) {
+            if (S_ISLNK(old.st_mode)) {
+                throw LinkFailure(below_);
+            }
             if (!S_ISREG(old.st_mode)) {
                 ThrowAccess(target_);
             }
@@ -276,6 +301,12 @@ void FileReplacement::Release() noexcept {
 
 void ReplaceFileContent(const std::filesystem::path& target, std::string_view bytes) {
     FileReplacement replacement(target);
+    replacement.Write(bytes);
+    replacement.Commit();
+}
+
+void ReplaceProgramFile(std::string_view path, std::string_view bytes) {
+    FileReplacement replacement(OpenPlace(path));
     replacement.Write(bytes);
     replacement.Commit();
 }

@@ -13,8 +13,12 @@
 // second replacement in the same folder from inside this one (through the message loop that
 // CopyRange runs) fails at once.
 //
+// Below a drive the folder is reached without following a link, and a link at the file's name
+// is refused ("a link on the iPod"), never followed or replaced.
+//
 // Every failure throws platform::Failure.
 #include "platform/UniqueFd.h"
+#include "platform/fs/DriveWalk.h"
 #include "platform/fs/FileSystem.h"
 
 #include <cstdint>
@@ -37,6 +41,9 @@ public:
     // another kind of entry at that name is refused). Throws when the folder cannot be used
     // or the copy cannot be created.
     explicit FileReplacement(const std::filesystem::path& target);
+    // Starts replacing the file at place (platform::fs::OpenPlace of a program path), in the
+    // folder that place holds open.
+    explicit FileReplacement(PathPlace place);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -65,11 +72,14 @@ public:
     std::filesystem::path CopyPath() const;
 
 private:
+    void Start(PathPlace place);
     void Release() noexcept;
 
     std::filesystem::path target_;
     std::filesystem::path folder_;
     std::string name_;
+    std::string below_; // below a drive: the file's path there; empty for a native path
+    bool belowDrive_ = false;
     UniqueFd folderFd_;
     UniqueFd copyFd_;
     bool created_ = false;
@@ -80,6 +90,8 @@ private:
 
 // Replaces the file at the native path target with bytes, through a FileReplacement.
 void ReplaceFileContent(const std::filesystem::path& target, std::string_view bytes);
+// Replaces the file at the program path with bytes (below a drive, through no link).
+void ReplaceProgramFile(std::string_view path, std::string_view bytes);
 
 // Tests only (set through tests/support/FullDisk.h): while a limit is set, every replacement
 // fails as on a full disk at the write that would take its copy past that many bytes.

@@ -1,82 +1,62 @@
 #include "platform/fs/FileSystem.h"
 
 #include "platform/Failure.h"
-#include "platform/fs/Drives.h"
-#include "platform/text/CodePage.h"
-#include "platform/text/Strings.h"
+#include "platform/fs/DriveWalk.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace platform::fs {
 namespace {
-
-std::vector<std::string> SplitComponents(std::string_view rest) {
-    std::vector<std::string> parts;
-    std::string current;
-    for (const char c : rest) {
-        if (c == '\\' || c == '/') {
-            if (!current.empty()) {
-                parts.push_back(current);
-            }
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty()) {
-        parts.push_back(current);
-    }
-    return parts;
-}
-
-// The entry of folder whose name equals name ignoring letter case (exact match first).
-std::filesystem::path MatchComponent(const std::filesystem::path& folder, const std::string& name) {
-    std::error_code ec;
-    const auto exact = folder / name;
-    if (name == "." || name == ".." ||
-        std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) {
-        return exact;
-    }
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (text::EqualsNoCase(it->path().filename().string(), name)) {
-            return it->path();
-        }
-    }
-    return exact;
-}
 
 [[noreturn]] void ThrowErrno(const std::filesystem::path& p) {
     throw FailureFromErrno(errno, p.string());
 }
 
+// The entry at place, never through a link: nothing when it is missing; throws the link
+// failure for a link below a drive.
+std::optional<struct stat> EntryAt(const PathPlace& place) {
+    struct stat st {};
+    if (::fstatat(place.folder.Get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return std::nullopt;
+    }
+    RefuseLinkAt(place);
+    return st;
+}
+
+// Opens the entry at place without following a link at its name; throws the link failure
+// when the name is a link below a drive.
+UniqueFd OpenAt(const PathPlace& place, int flags, mode_t mode = 0644) {
+    UniqueFd fd(::openat(place.folder.Get(), place.name.c_str(), flags | O_NOFOLLOW, mode));
+    if (!fd) {
+        const int err = errno;
+        RefuseLinkAt(place);
+        throw FailureFromErrno(err, place.native.string());
+    }
+    return fd;
+}
+
 } // namespace
 
 std::filesystem::path Resolve(std::string_view path) {
-    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
-        auto folder = DriveFolder(std::string(path.substr(0, 2)));
-        if (folder.empty()) {
-            Fail(FailureKind::DeviceUnavailable);
-        }
-        for (const auto& part : SplitComponents(path.substr(2))) {
-            folder = MatchComponent(folder, part);
-        }
-        return folder;
-    }
-    return std::filesystem::path(std::string(path));
+    return ResolvePlace(path);
 }
 
 bool FileExists(std::string_view path) {
     try {
-        const auto p = Resolve(path);
         if (path.empty()) {
             return false;
         }
-        const UniqueFd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        UniqueFd fd;
+        if (IsDrivePath(path)) {
+            fd = OpenAt(OpenPlace(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        } else {
+            const std::string p(path);
+            fd.Reset(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        }
         if (!fd) {
             return false;
         }
@@ -90,44 +70,82 @@ bool FileExists(std::string_view path) {
 
 bool FolderExists(std::string_view path) {
     try {
+        if (path.empty()) {
+            return false;
+        }
+        if (IsDrivePath(path)) {
+            const auto entry = EntryAt(OpenPlace(path));
+            return entry && S_ISDIR(entry->st_mode);
+        }
         std::error_code ec;
-        return !path.empty() && std::filesystem::is_directory(Resolve(path), ec);
+        return std::filesystem::is_directory(Resolve(path), ec);
     } catch (const std::exception&) {
         return false;
     }
 }
 
+void RequireNoLink(std::string_view path) {
+    if (auto link = LinkOnTheWay(path)) {
+        throw *link;
+    }
+}
+
 void MakeFolder(std::string_view path) {
-    const auto p = Resolve(path);
-    if (::mkdir(p.c_str(), 0755) != 0) {
-        if (errno == EEXIST && std::filesystem::is_directory(p)) {
+    if (!IsDrivePath(path)) {
+        const auto p = Resolve(path);
+        if (::mkdir(p.c_str(), 0755) != 0) {
+            if (errno == EEXIST && std::filesystem::is_directory(p)) {
+                return;
+            }
+            ThrowErrno(p);
+        }
+        return;
+    }
+    const auto place = OpenPlace(path);
+    if (::mkdirat(place.folder.Get(), place.name.c_str(), 0755) != 0) {
+        const int err = errno;
+        const auto entry = EntryAt(place);
+        if (err == EEXIST && entry && S_ISDIR(entry->st_mode)) {
             return;
         }
-        ThrowErrno(p);
+        throw FailureFromErrno(err, place.native.string());
     }
 }
 
 void DeleteFile(std::string_view path) {
-    const auto p = Resolve(path);
-    if (::unlink(p.c_str()) != 0) {
-        ThrowErrno(p);
+    // unlink never follows a link at the name itself.
+    const auto place = OpenPlace(path);
+    if (::unlinkat(place.folder.Get(), place.name.c_str(), 0) != 0) {
+        ThrowErrno(place.native);
     }
 }
 
 void RenameFile(std::string_view from, std::string_view to) {
-    const auto a = Resolve(from);
-    const auto b = Resolve(to);
-    if (::rename(a.c_str(), b.c_str()) != 0) {
-        ThrowErrno(a);
+    const auto a = OpenPlace(from);
+    const auto b = OpenPlace(to);
+    if (IsDrivePath(from)) {
+        EntryAt(a); // a link below a drive is not moved as if it were the file
     }
-    SyncFolder(b.parent_path());
+    if (::renameat(a.folder.Get(), a.name.c_str(), b.folder.Get(), b.name.c_str()) != 0) {
+        ThrowErrno(a.native);
+    }
+    ::fsync(b.folder.Get());
 }
 
 std::int64_t FileLength(std::string_view path) {
-    const auto p = Resolve(path);
     struct stat st {};
-    if (::stat(p.c_str(), &st) != 0) {
-        ThrowErrno(p);
+    if (IsDrivePath(path)) {
+        const auto place = OpenPlace(path);
+        const auto entry = EntryAt(place);
+        if (!entry) {
+            ThrowErrno(place.native);
+        }
+        st = *entry;
+    } else {
+        const auto p = Resolve(path);
+        if (::stat(p.c_str(), &st) != 0) {
+            ThrowErrno(p);
+        }
     }
     return static_cast<std::int64_t>(st.st_size);
 }
@@ -148,7 +166,7 @@ void SyncFolder(const std::filesystem::path& folder) {
     }
 }
 
-File::File(std::string_view path, Mode mode) : path_(Resolve(path)) {
+File::File(std::string_view path, Mode mode) {
     int flags = O_CLOEXEC;
     switch (mode) {
     case Mode::Read:
@@ -161,9 +179,16 @@ File::File(std::string_view path, Mode mode) : path_(Resolve(path)) {
         flags |= O_RDWR | O_CREAT | O_TRUNC;
         break;
     }
-    fd_.Reset(::open(path_.c_str(), flags, 0644));
-    if (!fd_) {
-        ThrowErrno(path_);
+    if (IsDrivePath(path)) {
+        const auto place = OpenPlace(path);
+        path_ = place.native;
+        fd_ = OpenAt(place, flags);
+    } else {
+        path_ = std::filesystem::path(std::string(path));
+        fd_.Reset(::open(path_.c_str(), flags, 0644));
+        if (!fd_) {
+            ThrowErrno(path_);
+        }
     }
     struct stat st {};
     if (::fstat(fd_.Get(), &st) == 0 && S_ISDIR(st.st_mode)) {

@@ -2,7 +2,9 @@
 // All file access of the program goes through here. Paths are the program's own: a drive
 // and a colon followed by backslash-separated names ("e:\notes\Lyrics\x.txt") resolve
 // through the drive map, each existing component matched ignoring letter case as the
-// iPod's FAT file system does. A path without a drive is taken as a native path.
+// iPod's FAT file system does. Below a drive's folder no link is followed, on the way or at
+// the end: a link met fails as "a link on the iPod" (platform/fs/DriveWalk.h). A path without
+// a drive is taken as a native path.
 //
 // Failures throw platform::Failure with a description and a number.
 #include "platform/UniqueFd.h"
@@ -14,12 +16,19 @@
 
 namespace platform::fs {
 
-// The native path of a program path. A drive that is not mapped throws Failure (68).
+// The native path of a program path (for messages, and for calls that never follow a link at
+// the last name). A drive that is not mapped throws Failure (68); a link or a ".." on the way
+// below a drive throws too.
 std::filesystem::path Resolve(std::string_view path);
 
-// True when a regular file can be opened for reading (false on any failure).
+// True when a regular file can be opened for reading (false on any failure, a link below a
+// drive included).
 bool FileExists(std::string_view path);
+// True when a folder is there (false on any failure, a link below a drive included).
 bool FolderExists(std::string_view path);
+// Throws the "a link on the iPod" failure when the way to path below a drive meets a link, the
+// last name included; nothing otherwise (a missing file or folder is no failure here).
+void RequireNoLink(std::string_view path);
 // Makes one folder (its parent must exist). Throws when it cannot.
 void MakeFolder(std::string_view path);
 void DeleteFile(std::string_view path);

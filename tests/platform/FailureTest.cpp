@@ -22,6 +22,7 @@ TEST(Failure, kindsWithTheirNumbers_describeAsShownInBoxes) {
         {FailureKind::BadFileNameOrNumber, 52, "Bad file name or number"},
         {FailureKind::InputPastEnd, 62, "Input past end of file"},
         {FailureKind::DeviceUnavailable, 68, "Device unavailable"},
+        {FailureKind::LinkOnIPod, 77, "a link on the iPod"},
         {FailureKind::ObjectNotSet, 91, "Object variable or With block variable not set"},
         {FailureKind::LinkNoResponse, 282, "No foreign application responded to a DDE initiate"},
         {FailureKind::LinkNotOpen, 294, "No DDE conversation is open"},
