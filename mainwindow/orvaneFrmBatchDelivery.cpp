@@ -86,11 +86,11 @@ void orvaneFrm::DeliverQueue(const char* folder, settings::DeliveryTarget target
             if (songLocation2.ListCount() > 0) {
                 songLocation2.RemoveItem(0);
             }
-            if (!IPodFolderExists(folder)) {
-                showMissingFolder();
-                return;
-            }
             try {
+                if (!IPodFolderExists(folder)) {
+                    showMissingFolder();
+                    return;
+                }
                 EnsureLyricsFolder(target, syncArtist.Text(), "82983");
                 if (NoLyrics(syncLyrics.Text())) {
                     continue;

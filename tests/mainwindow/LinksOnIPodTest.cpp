@@ -122,6 +122,16 @@ protected:
         return false;
     }
 
+    // True when a critical box shows the failure of a link, wherever it lies.
+    bool AnyLinkBoxShown() const {
+        for (const auto& box : dialogs.Shown()) {
+            if (box.icon == MsgIcon::Critical && box.text.rfind("a link on the iPod: ", 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // A regular file (not a link) at the entry of the iPod.
     bool WrittenOnIPod(const std::filesystem::path& entry) const {
         return std::filesystem::is_regular_file(std::filesystem::symlink_status(ipod / entry));
@@ -173,7 +183,18 @@ protected:
             const bool stops = notes ? row.batchNotesStops : row.batchContactsStops;
             const std::string written = "Downloaded First by BandName to your iPod.";
             if (stops) {
-                EXPECT_NE(m.syncStatus.Caption(), written);
+                // The link's failure is shown in its box. A link met by the presence check
+                // refuses the iPod before any song is taken; one met while a song is written
+                // stops the run at that song, and the status line names both.
+                EXPECT_TRUE(AnyLinkBoxShown()) << "boxes: " << dialogs.Count();
+                if (m.SyncUrlList.ListCount() == 1) {
+                    EXPECT_EQ(m.syncStatus.Caption(), "before");
+                } else {
+                    EXPECT_EQ(m.syncStatus.Caption().rfind(
+                                  "Not stored: First by BandName; a link on the iPod: ", 0),
+                              0u)
+                        << m.syncStatus.Caption();
+                }
             } else {
                 EXPECT_EQ(m.syncStatus.Caption(), written);
                 EXPECT_TRUE(WrittenOnIPod(notes ? "Notes/Lyrics/BandName/First.txt"
@@ -213,7 +234,13 @@ protected:
             }
             // The next song is still delivered.
             EXPECT_NE(StoredLyric(s2).find("second lyric"), std::string::npos);
-            EXPECT_EQ(m.syncStatus.Caption(), "Lyric Download Complete.");
+            // The end line still says which song took no lyric.
+            EXPECT_EQ(m.syncStatus.Caption(),
+                      row.mp3.empty()
+                          ? "Lyric Download Complete."
+                          : "Lyric Download Complete. Not stored: 1 of 2 songs; the last: First "
+                            "by BandName; a link on the iPod: " +
+                                row.mp3 + ".");
             break;
         }
         }
