@@ -18,10 +18,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -48,17 +47,6 @@ protected:
         std::filesystem::create_directories(ipod / "Contacts");
         UseIPodAndStandIn();
         CopyProgramPictures();
-    }
-
-    // Replaces a search box's text as a user does: a click into the box where it is drawn,
-    // select all, then type.
-    void Retype(QWidget* comboWidget, const QString& text) {
-        auto* combo = qobject_cast<QComboBox*>(comboWidget);
-        ASSERT_NE(combo, nullptr);
-        Click(combo, combo->lineEdit()->geometry().center());
-        Key(Qt::Key_A, {}, Qt::ControlModifier);
-        Key(Qt::Key_Backspace);
-        Type(text);
     }
 
     // Saves a picture of a window when ORVANE_PICTURES_DIR names a folder (docs pictures).
@@ -169,6 +157,22 @@ TEST_F(MainWindowSmokeTest, frameAndTabBar_sizableWithMinimiseLinesAndArialLabel
         ASSERT_FALSE(font.families().isEmpty());
         EXPECT_EQ(font.families().front(), QString("Arial"));
         EXPECT_EQ(font.pointSize(), 9);
+    }
+
+    // Tab labels, bold or plain: the whole text shows, centred where the label is placed.
+    for (Label* label : {&m.featuredLbl, &m.songsLbl, &m.searchLbl, &m.Label1}) {
+        for (const bool bold : {true, false}) {
+            SCOPED_TRACE(label->Name() + (bold ? " bold" : " plain"));
+            label->SetFontBold(bold);
+            auto* widget = qobject_cast<QLabel*>(WidgetOf(*label));
+            ASSERT_NE(widget, nullptr);
+            const QFontMetrics metrics(widget->font());
+            EXPECT_LE(metrics.horizontalAdvance(widget->text()), widget->contentsRect().width());
+            const auto& g = label->Geom();
+            const int placeCentre = (g.left + g.width / 2) / 15;
+            EXPECT_LE(std::abs(widget->geometry().center().x() - placeCentre), 1);
+            EXPECT_LE(metrics.height(), widget->height());
+        }
     }
 
     // A long status line is clipped at the label's width, clear of the pictures beside it.
