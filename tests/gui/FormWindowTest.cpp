@@ -19,6 +19,7 @@
 #include <QTreeView>
 
 #include <cstdlib>
+#include <filesystem>
 
 using namespace platform;
 using gui::WidgetOf;
@@ -512,6 +513,18 @@ TEST_F(FormWindowTest, saveWindowPicture_shownForm_writesPngOfWindowSize) {
 
     SampleForm hidden;
     EXPECT_FALSE(gui::SaveWindowPicture(hidden, (temp / "none.png").string()));
+
+    // Two windows side by side, each inside a one-pixel edge, 16 pixels apart.
+    CaptionedFrameForm small; // 200 x 100
+    small.Load();
+    small.Show();
+    const auto both = (temp / "both.png").string();
+    ASSERT_TRUE(gui::SaveWindowsPicture({&form, &small}, both));
+    QImage pair(QString::fromStdString(both));
+    EXPECT_EQ(pair.size(), QSize(402 + 16 + 202, 302));
+    EXPECT_EQ(pair.pixelColor(1 + 5, 1 + 5), WindowOf(form)->grab().toImage().pixelColor(5, 5));
+    EXPECT_FALSE(gui::SaveWindowsPicture({&form, &hidden}, (temp / "none.png").string()));
+    EXPECT_FALSE(std::filesystem::exists(temp / "none.png"));
 }
 
 } // namespace
