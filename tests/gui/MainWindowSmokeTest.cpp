@@ -184,6 +184,46 @@ TEST_F(MainWindowSmokeTest, frameAndTabBar_sizableWithMinimiseLinesAndArialLabel
               WidgetOf(m.searchMiniLogo)->geometry().left());
 }
 
+TEST_F(MainWindowSmokeTest, statusLines_boldTextWithDescenders_drawnWholeInsideTheWindow) {
+    auto& m = mainwindow::MainWindow();
+    m.Show();
+    QWidget* window = gui::WindowOf(m);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        Label* status;
+        Control* page; // the panel that holds it, brought to the front
+    };
+    for (const Case& c :
+         {Case{&m.syncStatus, &m.ipodSongsFrame}, Case{&m.downloadStatus, &m.songsFrame}}) {
+        SCOPED_TRACE(c.status->Name());
+        m.ipodSongsFrame.SetVisible(c.page == &m.ipodSongsFrame);
+        m.songsFrame.SetVisible(c.page == &m.songsFrame);
+        m.lyricsFrame.SetVisible(c.page == &m.songsFrame);
+        c.status->SetForeColor(mainwindow::kStatusBlue);
+        c.status->SetFontBold(true);
+        c.status->SetCaption("Not stored: Frankie and Johnny by Traditional; gypsy jq.");
+        QWidget* label = WidgetOf(*c.status);
+        ASSERT_TRUE(label->isVisible());
+        const QRect drawn(label->mapTo(window, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(window->rect().contains(drawn)) << drawn.bottom();
+        EXPECT_LE(QFontMetrics(label->font()).height(), drawn.height());
+
+        // The lowest row of ink lies above the label's last row: nothing is cut off below.
+        const QImage shot = window->grab().toImage();
+        int lowestInk = -1;
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+            for (int x = drawn.left(); x <= drawn.right(); ++x) {
+                if (shot.pixelColor(x, y) != QColor(Qt::white)) {
+                    lowestInk = y;
+                    break;
+                }
+            }
+        }
+        EXPECT_GT(lowestInk, drawn.top());
+        EXPECT_LT(lowestInk, drawn.bottom());
+    }
+}
+
 TEST_F(MainWindowSmokeTest, featuredPageLink_startsRegisteredRelayAndLyricsShow) {
     const auto quarnel = std::filesystem::path(std::getenv("ORVANE_BIN_DIR") != nullptr
                                                    ? std::getenv("ORVANE_BIN_DIR")
