@@ -30,6 +30,7 @@ void ControlView::Sync() {
     syncing_ = true;
     SyncCommon();
     SyncContent();
+    SyncPlace();
     if (outer) {
         syncing_ = false;
     }
@@ -37,22 +38,31 @@ void ControlView::Sync() {
 
 void ControlView::SyncCommon() {
     const auto& c = *control_;
-    const auto& g = c.Geom();
-    const QRect rect(ToPixels(g.left), ToPixels(g.top), ToPixels(g.width), ToPixels(g.height));
-    if (widget_->geometry() != rect) {
-        widget_->setGeometry(rect);
-    }
     widget_->setEnabled(c.Enabled());
 
     // Font, colours and cursor only when the model's differ from the ones last applied: a
     // content change (one more row of a long list) costs no font or palette work.
     const Look look{c.FontBold(),  c.FontUnderline(), c.FontSize(),  c.ForeColor(),
                     c.BackColor(), c.HasBackColor(),  c.HandCursor()};
-    if (look_ == look) {
-        widget_->setVisible(c.Visible());
-        return;
+    if (look_ != look) {
+        look_ = look;
+        ApplyLook();
     }
-    look_ = look;
+}
+
+void ControlView::SyncPlace() {
+    const auto& c = *control_;
+    const auto& g = c.Geom();
+    const QRect place(ToPixels(g.left), ToPixels(g.top), ToPixels(g.width), ToPixels(g.height));
+    // After the font and the content: a view may size its widget to its text.
+    if (const QRect rect = Placement(place); widget_->geometry() != rect) {
+        widget_->setGeometry(rect);
+    }
+    widget_->setVisible(c.Visible());
+}
+
+void ControlView::ApplyLook() {
+    const auto& c = *control_;
 
     QFont font = widget_->font();
     // The forms were laid out for Arial; the nearest installed face stands in for it
@@ -92,7 +102,6 @@ void ControlView::SyncCommon() {
     } else {
         widget_->unsetCursor();
     }
-    widget_->setVisible(c.Visible());
 }
 
 void ControlView::UserAction(const std::function<void()>& action) {

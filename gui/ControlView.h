@@ -44,6 +44,9 @@ protected:
     // gone; afterwards the widget shows what the model made of it.
     void UserAction(const std::function<void()>& action);
     bool Syncing() const { return syncing_; }
+    // Where the widget goes, given the control's place in pixels (its container's
+    // coordinates); the font and the content are applied already.
+    virtual QRect Placement(const QRect& place) const { return place; }
 
 private:
     // What of the model's look was last applied to the widget.
@@ -57,7 +60,11 @@ private:
         bool hand = false;
         bool operator==(const Look&) const = default;
     };
+    // Enabled state, font, colours and cursor.
     void SyncCommon();
+    void ApplyLook();
+    // Geometry and visibility.
+    void SyncPlace();
     std::optional<Look> look_;
     platform::Control* control_;
     QPointer<QWidget> widget_;

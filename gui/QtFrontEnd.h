@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QApplication;
 class QWidget;
@@ -72,5 +73,8 @@ QWidget* WidgetOf(const platform::Control& control);
 // Saves a picture of the form's window as PNG; false when it has no window or the file
 // cannot be written.
 bool SaveWindowPicture(const platform::Form& form, const std::string& path);
+// Saves a picture of the forms' windows side by side, left to right, as PNG; false when one
+// has no window or the file cannot be written.
+bool SaveWindowsPicture(const std::vector<const platform::Form*>& forms, const std::string& path);
 
 } // namespace gui

@@ -24,6 +24,7 @@ void orvaneFrm::Layout() {
     // Tab bar.
     searchPic.Move(4320, 120, 975, 780);
     searchPic.SetPicture("search.png");
+    searchPic.SetBackColor(kTabBarColor); // it lies over the tab bar, in front of it
     Frame2.Move(0, 0, 8775, 1815);
     Frame2.SetBackColor(kTabBarColor);
     Frame2.SetPicture("tab-bar.png"); // the five separator lines
@@ -41,10 +42,11 @@ void orvaneFrm::Layout() {
     settingsPic.SetPicture("settings.png");
     Place(Label1, &Frame2, 6240, 960, 1545, 255);
     Label1.SetCaption("Settings and About");
-    for (platform::Control* c :
-         std::initializer_list<platform::Control*>{&featuredLbl, &songsLbl, &searchLbl, &Label1}) {
+    for (platform::Label* c :
+         std::initializer_list<platform::Label*>{&featuredLbl, &songsLbl, &searchLbl, &Label1}) {
         c->SetFontSize(9);
         c->SetHandCursor(true);
+        c->SetAlignment(platform::LabelAlignment::Center); // under the tab's picture
     }
     for (platform::Control* c : std::initializer_list<platform::Control*>{
              &searchPic, &featuredPic, &songsPic, &settingsPic, &searchCmd, &searchMiniLogo,

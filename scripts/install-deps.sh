@@ -10,13 +10,14 @@ packages=(
   # Running it: links handed to the desktop, a face with Arial's metrics, and Xvfb for
   # machines without a desktop session.
   xdg-utils fonts-dejavu-core fonts-liberation2 xvfb xauth
+  # Looking into an MP3 file's tag after the demo's batch (the README's command).
+  python3 python3-mutagen
 )
 case "${1:-}" in
   --tests)
     packages+=(
       git libgtest-dev libgmock-dev
       clang libclang-rt-14-dev clang-format
-      python3 python3-mutagen
       libglib2.0-bin
     )
     ;;

@@ -4,7 +4,9 @@
 #
 # Everything the demo writes stays in the demo folder: a copy of the program (its orvane.conf
 # and settings.set lie beside it), the registry store, the desktop entry and mimeapps.list of
-# the orvane: links, and the demo iPod. The user's own desktop settings are never touched.
+# the orvane: links, the demo iPod, and a runtime folder of its own (the program's instance
+# lock, the link channel's sockets, Qt's runtime files and temporary files). The user's own
+# desktop settings are never touched.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,6 +22,20 @@ for f in "$build"/bin/orvane "$build"/bin/quarnel "$build"/bin/*.png; do
   [ -e "$f" ] && cp -f "$f" "$program/"
 done
 
+# The demo's runtime folder, private to the user: the instance lock and the link folder lie in
+# $XDG_RUNTIME_DIR, and Qt keeps its runtime files there too; temporary files go to TMPDIR. A
+# socket's path must stay under 108 bytes, so a demo folder with a very long path gets a short
+# runtime folder of its own in /tmp instead, removed when the demo ends.
+runtime="$demo/runtime"
+short_runtime=""
+if [ "${#runtime}" -gt 60 ]; then
+  runtime=$(mktemp -d /tmp/orvane-demo-XXXXXX)
+  short_runtime=$runtime
+fi
+mkdir -p "$runtime/tmp"
+chmod 700 "$runtime" "$runtime/tmp"
+export XDG_RUNTIME_DIR="$runtime" TMPDIR="$runtime/tmp"
+
 # Desktop folders of the demo: the orvane: scheme is registered here, not in the user's own.
 export XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
@@ -33,7 +49,7 @@ access_code=DemoAccessKey
 log="$demo/standin.log"
 "$build/bin/orvane-standin" --port 0 --access-code "$access_code" >"$log" 2>&1 &
 standin=$!
-trap 'kill $standin 2>/dev/null || true' EXIT
+trap 'kill $standin 2>/dev/null || true; [ -z "$short_runtime" ] || rm -rf "$short_runtime"' EXIT
 for _ in $(seq 100); do
   port=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$log" | head -n1)
   [ -n "$port" ] && break
@@ -49,6 +65,7 @@ LyricsServiceAccessCode=$access_code
 AnsiCodePage=WINDOWS-1252
 Drives=c:=/;e:=$demo/ipod
 Registry=$demo/config/orvane/registry
+LinkFolder=$runtime/orvane-dde
 CONF
 chmod 600 "$program/orvane.conf"
 # First run: the settings point at the demo iPod (drive e:, target Notes).
@@ -62,8 +79,10 @@ Orvane demo
   demo iPod (drive e:): $demo/ipod
   program, orvane.conf and settings.set: $program
   registry and orvane: link handler: $demo/config, $demo/data
-Try: type Traditional, press Tab, type Shenandoah, press Enter; double-click the hit; click
-the small iPod under the lyrics. The note lands in $demo/ipod/Notes/Lyrics/.
+  runtime folder (instance lock, link channel, temporary files): $runtime
+Try: click into the box "Artist", select its text (Ctrl+A) and type Traditional over it, press
+Tab, type Shenandoah, press Enter; double-click the hit; click the small iPod under the
+lyrics. The note lands in $demo/ipod/Notes/Lyrics/.
 The demo ends when you close Orvane's window (or press Ctrl+C here).
 TEXT
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,15 +1,32 @@
 // Label: a QLabel showing the caption as plain text, wrapped at words when it is more than a
 // line high, else on one line clipped at the label's width; clicks and double clicks reach the
-// model.
+// model. A centred label one line high shows its whole caption: when the text is wider than
+// the label's place, the label grows by the same on both sides, so the text stays centred
+// where the label stands (the bold caption of a tab, say).
 #include "gui/QtText.h"
 #include "gui/views/ClickFilter.h"
 #include "gui/views/Views.h"
+#include "platform/forms/Label.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace gui {
 namespace {
+
+Qt::Alignment ToQAlignment(platform::LabelAlignment alignment) {
+    switch (alignment) {
+    case platform::LabelAlignment::Right:
+        return Qt::AlignRight | Qt::AlignTop;
+    case platform::LabelAlignment::Center:
+        return Qt::AlignHCenter | Qt::AlignTop;
+    case platform::LabelAlignment::Left:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
 
 class LabelView : public ControlView {
 public:
@@ -30,13 +47,35 @@ protected:
         if (widget_->text() != caption) {
             widget_->setText(caption);
         }
-        // A label one line high shows its caption on one line, clipped at its own width: it
-        // never runs under the controls beside it.
-        const QFontMetrics metrics(widget_->font());
-        widget_->setWordWrap(widget_->height() >= metrics.lineSpacing() * 2);
+        const Qt::Alignment alignment = ToQAlignment(label_.Alignment());
+        if (widget_->alignment() != alignment) {
+            widget_->setAlignment(alignment);
+        }
+        // A label one line high shows its caption on one line: it never runs under the
+        // controls below it.
+        widget_->setWordWrap(!OneLine());
+    }
+
+    QRect Placement(const QRect& place) const override {
+        if (label_.Alignment() != platform::LabelAlignment::Center || !OneLine()) {
+            return place;
+        }
+        const int needed = widget_->fontMetrics().horizontalAdvance(widget_->text()) +
+                           2 * (widget_->margin() + widget_->frameWidth());
+        if (needed <= place.width()) {
+            return place;
+        }
+        // The extra pixel of an odd difference goes to the right.
+        const int grow = needed - place.width();
+        return {place.left() - grow / 2, place.top(), needed, place.height()};
     }
 
 private:
+    bool OneLine() const {
+        const QFontMetrics metrics(widget_->font());
+        return ToPixels(label_.Geom().height) < metrics.lineSpacing() * 2;
+    }
+
     platform::Label& label_;
     QLabel* widget_;
 };

@@ -1,6 +1,8 @@
 // PictureBox and Frame: containers for other controls. A frame with a caption is a
 // QGroupBox; a picture box (or a frame without one) is a QLabel showing its picture at its
-// natural size. Both take clicks.
+// natural size. Both take clicks. Both are opaque: they fill their area with their back
+// colour (one without a back colour of its own takes its container's), so a panel in front
+// hides whatever lies behind it.
 #include "gui/Pictures.h"
 #include "gui/QtText.h"
 #include "gui/views/ClickFilter.h"
@@ -20,6 +22,7 @@ public:
         : ControlView(panel, new QLabel(parent)), panel_(panel) {
         widget_ = static_cast<QLabel*>(Widget());
         widget_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget_->setAutoFillBackground(true);
         if (panel.Kind() == platform::ControlKind::Frame) {
             widget_->setFrameStyle(QFrame::Box | QFrame::Sunken);
         }
@@ -47,6 +50,7 @@ public:
     GroupView(platform::Control& frame, QWidget* parent)
         : ControlView(frame, new QGroupBox(parent)), frame_(frame) {
         widget_ = static_cast<QGroupBox*>(Widget());
+        widget_->setAutoFillBackground(true);
         new ClickFilter(
             widget_, this, [this] { UserAction([&] { platform::Fire(frame_.Click); }); },
             [this] { UserAction([&] { platform::Fire(frame_.DblClick); }); });

@@ -6,9 +6,18 @@
 
 namespace platform {
 
+// Where a label's caption stands across its width.
+enum class LabelAlignment { Left, Right, Center };
+
 class Label : public Control {
 public:
     Label(Form& owner, std::string name, int index = -1);
+
+    LabelAlignment Alignment() const { return alignment_; }
+    void SetAlignment(LabelAlignment alignment);
+
+private:
+    LabelAlignment alignment_ = LabelAlignment::Left;
 };
 
 } // namespace platform

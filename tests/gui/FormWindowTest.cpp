@@ -18,6 +18,9 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include <cstdlib>
+#include <filesystem>
+
 using namespace platform;
 using gui::WidgetOf;
 using gui::WindowOf;
@@ -101,6 +104,144 @@ TEST_F(FormWindowTest, label_captionLongerThanLabel_oneLineClippedOrWrappedByHei
         EXPECT_EQ(title->wordWrap(), c.wraps);
         EXPECT_EQ(title->text(), QString::fromStdString(status));
     }
+}
+
+TEST_F(FormWindowTest, label_centredCaptionWiderThanPlace_growsAroundItsCentreToShowAllOfIt) {
+    SampleForm form;
+    form.Load();
+    form.Show();
+    auto* title = qobject_cast<QLabel*>(WidgetOf(form.title));
+    ASSERT_NE(title, nullptr);
+    struct Case {
+        const char* caption;
+        bool bold;
+        LabelAlignment alignment;
+        bool grows; // else the label keeps its place
+    };
+    // The place: 570 twips wide (38 pixels), one line high, centred at x 48; Arial 9, as the
+    // tabs of the main window.
+    const QRect place(29, 20, 38, 17);
+    form.title.SetFontSize(9);
+    const Case cases[] = {
+        {"Search", true, LabelAlignment::Center, true},
+        {"Songs on iPod", false, LabelAlignment::Center, true},
+        {"Go", true, LabelAlignment::Center, false},
+        {"Search", true, LabelAlignment::Left, false}, // clipped at its width
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        form.title.Move(435, 300, 570, 255);
+        form.title.SetAlignment(c.alignment);
+        form.title.SetFontBold(c.bold);
+        form.title.SetCaption(c.caption);
+        const QRect drawn = title->geometry();
+        const int textWidth = title->fontMetrics().horizontalAdvance(title->text());
+        if (c.grows) {
+            EXPECT_GT(drawn.width(), place.width());
+            EXPECT_LE(textWidth, title->contentsRect().width());
+            EXPECT_LE(std::abs(drawn.center().x() - place.center().x()), 1);
+            EXPECT_EQ(drawn.top(), place.top());
+            EXPECT_EQ(drawn.height(), place.height());
+        } else {
+            EXPECT_EQ(drawn, place);
+        }
+        EXPECT_FALSE(title->wordWrap());
+        EXPECT_EQ(title->alignment() & Qt::AlignHorizontal_Mask,
+                  c.alignment == LabelAlignment::Center ? Qt::AlignHCenter : Qt::AlignLeft);
+    }
+
+    // A caption that becomes shorter gives the place back.
+    form.title.SetAlignment(LabelAlignment::Center);
+    form.title.SetCaption("Songs on iPod");
+    form.title.SetCaption("Go");
+    EXPECT_EQ(title->geometry(), place);
+}
+
+// A panel with a status line and a picture, and two panels over the same place in front of
+// it: one without a back colour of its own (it takes the form's), one with its own colour
+// holding a picture without one (it takes the panel's).
+class StackedPanelsForm : public Form {
+public:
+    explicit StackedPanelsForm(const std::string& picture) : Form("StackedPanelsForm") {
+        SetClientSize(3000, 3000); // 200 x 200 pixels
+        SetBackColor(0xFFFFFF);
+        for (Control* panel : {static_cast<Control*>(&back), static_cast<Control*>(&plainFront),
+                               static_cast<Control*>(&colouredFront)}) {
+            panel->Move(150, 150, 2700, 2700); // 10 .. 190 pixels
+        }
+        status.SetContainer(&back);
+        status.Move(0, 2400, 2700, 255);
+        status.SetCaption("Status line of the panel behind");
+        logo.SetContainer(&back);
+        logo.Move(2250, 1800, 450, 450);
+        logo.SetPicture(picture);
+        colouredFront.SetBackColor(0xE7F8FF);
+        icon.SetContainer(&colouredFront);
+        icon.Move(0, 0, 900, 900);
+        icon.SetPicture(picture);
+        BringToFront(plainFront);
+        BringToFront(colouredFront);
+    }
+    PictureBox back{*this, "back"};
+    Label status{*this, "status"};
+    PictureBox logo{*this, "logo"};
+    PictureBox plainFront{*this, "plainFront"};
+    PictureBox colouredFront{*this, "colouredFront"};
+    PictureBox icon{*this, "icon"};
+};
+
+TEST_F(FormWindowTest, panelInFront_drawnWithItsBackColour_hidesWhatLiesBehindIt) {
+    // A picture of 20 x 20 pixels, transparent but for a black square in its middle.
+    QImage image(20, 20, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 8; y < 12; ++y) {
+        for (int x = 8; x < 12; ++x) {
+            image.setPixelColor(x, y, Qt::black);
+        }
+    }
+    const auto picture = (temp / "logo.png").string();
+    ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+    StackedPanelsForm form(picture);
+    form.Load();
+    form.Show();
+    QWidget* window = WindowOf(form);
+    ASSERT_NE(window, nullptr);
+
+    // Pixels of the window's area (x0..x1, y0..y1) that differ from the colour.
+    auto others = [&](const QColor& colour, int x0, int x1, int y0, int y1) {
+        const QImage drawn = window->grab().toImage();
+        int n = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                n += drawn.pixelColor(x, y) != colour ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const QColor white(255, 255, 255);
+    const QColor tabBar(0xE7, 0xF8, 0xFF);
+    // Where the status line and the logo of the panel behind lie.
+    const int statusTop = 10 + 160;
+    const int logoLeft = 10 + 150;
+    const int logoTop = 10 + 120;
+
+    // Only the panel behind: its status line and its picture show.
+    form.plainFront.SetVisible(false);
+    form.colouredFront.SetVisible(false);
+    EXPECT_GT(others(white, 10, 150, statusTop, statusTop + 16), 0);
+    EXPECT_GT(others(white, logoLeft, logoLeft + 29, logoTop, logoTop + 29), 0);
+
+    // The plain panel in front hides them with the form's colour.
+    form.plainFront.SetVisible(true);
+    EXPECT_EQ(others(white, 10, 189, 10, 189), 0);
+
+    // The coloured panel in front: its own colour, around its picture too.
+    form.colouredFront.SetVisible(true);
+    EXPECT_EQ(others(tabBar, 10, 150, statusTop, statusTop + 16), 0);
+    EXPECT_EQ(others(tabBar, logoLeft, logoLeft + 29, logoTop, logoTop + 29), 0);
+    EXPECT_EQ(others(tabBar, 10 + 30, 189, 10, 189 - 40), 0); // right of the icon
+    EXPECT_EQ(others(tabBar, 10, 10 + 7, 10, 10 + 7), 0);     // the icon's transparent part
+    EXPECT_EQ(others(Qt::black, 10 + 8, 10 + 11, 10 + 8, 10 + 11), 0); // its black square
 }
 
 TEST_F(FormWindowTest, show_controls_standAtTwipPlacesAsTheirWidgets) {
@@ -372,6 +513,18 @@ TEST_F(FormWindowTest, saveWindowPicture_shownForm_writesPngOfWindowSize) {
 
     SampleForm hidden;
     EXPECT_FALSE(gui::SaveWindowPicture(hidden, (temp / "none.png").string()));
+
+    // Two windows side by side, each inside a one-pixel edge, 16 pixels apart.
+    CaptionedFrameForm small; // 200 x 100
+    small.Load();
+    small.Show();
+    const auto both = (temp / "both.png").string();
+    ASSERT_TRUE(gui::SaveWindowsPicture({&form, &small}, both));
+    QImage pair(QString::fromStdString(both));
+    EXPECT_EQ(pair.size(), QSize(402 + 16 + 202, 302));
+    EXPECT_EQ(pair.pixelColor(1 + 5, 1 + 5), WindowOf(form)->grab().toImage().pixelColor(5, 5));
+    EXPECT_FALSE(gui::SaveWindowsPicture({&form, &hidden}, (temp / "none.png").string()));
+    EXPECT_FALSE(std::filesystem::exists(temp / "none.png"));
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 using namespace platform;
@@ -44,6 +45,7 @@ protected:
         SetInstanceLockFolder(temp / "locks");
         ASSERT_NO_FATAL_FAILURE(MakeDemoIPod());
         UseIPodAndStandIn();
+        CopyProgramPictures();
     }
 
     // Answers the next count message boxes with a click on their OK or Yes button.
@@ -56,6 +58,9 @@ protected:
             ASSERT_NE(box, nullptr);
             seen.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
                             mainwindow::MainWindow().syncStatus.Caption()});
+            if (onBox) {
+                onBox(seen.size());
+            }
             AnswerBoxes(count - 1, seen);
             QAbstractButton* button = box->button(QMessageBox::Ok);
             if (button == nullptr) {
@@ -65,6 +70,9 @@ protected:
             Click(button);
         });
     }
+
+    // Called as each box opens, with the number of boxes seen so far.
+    std::function<void(std::size_t)> onBox;
 
     std::string StoredLyric(const char* file) const {
         tags::clsID3V230Reader reader;
@@ -99,14 +107,28 @@ TEST_F(MP3BatchTest, demoIPodWithTargetMP3_lyricsInTheMP3FilesAACSongReportedNot
     auto* list = qobject_cast<QTreeView*>(WidgetOf(m.ipodSongs));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return list->model()->rowCount() == 20; }));
-    ASSERT_EQ(list->model()->index(10, 0).data().toString(), QString("Frankie and Johnny"));
+    // The AAC song is the only row of its title: the eleventh.
+    const auto aacRows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                              QString("Frankie and Johnny"), -1, Qt::MatchExactly);
+    ASSERT_EQ(aacRows.size(), 1);
+    ASSERT_EQ(aacRows[0].row(), 10);
     for (const int row : {10, 0, 1}) {
         Click(list->viewport(), CheckBoxCentre(*list, row));
         EXPECT_EQ(CheckOf(*list, row), Qt::Checked) << row;
     }
 
-    // The notice, then one box per song with its tag text.
+    // The notice, then one box per song with its tag text. While the last song's box is open,
+    // the song page and the tag form show the song before it (the docs picture).
     seen.clear();
+    onBox = [&](std::size_t boxes) {
+        const char* dir = std::getenv("ORVANE_PICTURES_DIR");
+        if (boxes == 4 && dir != nullptr) {
+            Pump(100);
+            EXPECT_TRUE(
+                gui::SaveWindowsPicture({&m, &tags::TaggerWindow()},
+                                        (std::filesystem::path(dir) / "mp3-batch.png").string()));
+        }
+    };
     AnswerBoxes(4, seen);
     Click(WidgetOf(m.iPodMiniBoxSyncList));
     // The end line says that the AAC song's lyric was not stored.

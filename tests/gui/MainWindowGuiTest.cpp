@@ -6,6 +6,9 @@
 #include "settings/settings.h"
 #include "tags/frmTagger.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+
 #include <cstdlib>
 #include <string>
 
@@ -53,6 +56,15 @@ void MainWindowGuiTest::CopyProgramPictures() {
             std::filesystem::copy_file(e.path(), temp.Path() / e.path().filename(), ec);
         }
     }
+}
+
+void MainWindowGuiTest::Retype(QWidget* comboWidget, const QString& text) {
+    auto* combo = qobject_cast<QComboBox*>(comboWidget);
+    ASSERT_NE(combo, nullptr);
+    Click(combo, combo->lineEdit()->geometry().center());
+    Key(Qt::Key_A, {}, Qt::ControlModifier);
+    Key(Qt::Key_Backspace);
+    Type(text);
 }
 
 } // namespace guitest

@@ -6,6 +6,9 @@
 
 #include "support/StandIn.h"
 
+#include <QString>
+#include <QWidget>
+
 #include <filesystem>
 #include <memory>
 
@@ -22,6 +25,9 @@ protected:
     void UseIPodAndStandIn();
     // The program's pictures, copied into the program's folder as they lie beside the program.
     void CopyProgramPictures();
+    // Replaces a search box's text as a user does: a click into the box where it is drawn,
+    // select all, then type.
+    static void Retype(QWidget* comboWidget, const QString& text);
 
     std::filesystem::path ipod;
     std::unique_ptr<testsupport::StandIn> site;

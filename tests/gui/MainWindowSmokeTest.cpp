@@ -18,10 +18,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -48,17 +47,6 @@ protected:
         std::filesystem::create_directories(ipod / "Contacts");
         UseIPodAndStandIn();
         CopyProgramPictures();
-    }
-
-    // Replaces a search box's text as a user does: a click into the box where it is drawn,
-    // select all, then type.
-    void Retype(QWidget* comboWidget, const QString& text) {
-        auto* combo = qobject_cast<QComboBox*>(comboWidget);
-        ASSERT_NE(combo, nullptr);
-        Click(combo, combo->lineEdit()->geometry().center());
-        Key(Qt::Key_A, {}, Qt::ControlModifier);
-        Key(Qt::Key_Backspace);
-        Type(text);
     }
 
     // Saves a picture of a window when ORVANE_PICTURES_DIR names a folder (docs pictures).
@@ -171,6 +159,22 @@ TEST_F(MainWindowSmokeTest, frameAndTabBar_sizableWithMinimiseLinesAndArialLabel
         EXPECT_EQ(font.pointSize(), 9);
     }
 
+    // Tab labels, bold or plain: the whole text shows, centred where the label is placed.
+    for (Label* label : {&m.featuredLbl, &m.songsLbl, &m.searchLbl, &m.Label1}) {
+        for (const bool bold : {true, false}) {
+            SCOPED_TRACE(label->Name() + (bold ? " bold" : " plain"));
+            label->SetFontBold(bold);
+            auto* widget = qobject_cast<QLabel*>(WidgetOf(*label));
+            ASSERT_NE(widget, nullptr);
+            const QFontMetrics metrics(widget->font());
+            EXPECT_LE(metrics.horizontalAdvance(widget->text()), widget->contentsRect().width());
+            const auto& g = label->Geom();
+            const int placeCentre = (g.left + g.width / 2) / 15;
+            EXPECT_LE(std::abs(widget->geometry().center().x() - placeCentre), 1);
+            EXPECT_LE(metrics.height(), widget->height());
+        }
+    }
+
     // A long status line is clipped at the label's width, clear of the pictures beside it.
     m.downloadStatus.SetCaption(
         "Shenandoah by Traditional has been downloaded to your iPod's Notes folder, and "
@@ -178,6 +182,46 @@ TEST_F(MainWindowSmokeTest, frameAndTabBar_sizableWithMinimiseLinesAndArialLabel
     EXPECT_EQ(WidgetOf(m.downloadStatus)->geometry().right(), 448); // 6735 twips wide
     EXPECT_LT(WidgetOf(m.downloadStatus)->geometry().right(),
               WidgetOf(m.searchMiniLogo)->geometry().left());
+}
+
+TEST_F(MainWindowSmokeTest, statusLines_boldTextWithDescenders_drawnWholeInsideTheWindow) {
+    auto& m = mainwindow::MainWindow();
+    m.Show();
+    QWidget* window = gui::WindowOf(m);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        Label* status;
+        Control* page; // the panel that holds it, brought to the front
+    };
+    for (const Case& c :
+         {Case{&m.syncStatus, &m.ipodSongsFrame}, Case{&m.downloadStatus, &m.songsFrame}}) {
+        SCOPED_TRACE(c.status->Name());
+        m.ipodSongsFrame.SetVisible(c.page == &m.ipodSongsFrame);
+        m.songsFrame.SetVisible(c.page == &m.songsFrame);
+        m.lyricsFrame.SetVisible(c.page == &m.songsFrame);
+        c.status->SetForeColor(mainwindow::kStatusBlue);
+        c.status->SetFontBold(true);
+        c.status->SetCaption("Not stored: Frankie and Johnny by Traditional; gypsy jq.");
+        QWidget* label = WidgetOf(*c.status);
+        ASSERT_TRUE(label->isVisible());
+        const QRect drawn(label->mapTo(window, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(window->rect().contains(drawn)) << drawn.bottom();
+        EXPECT_LE(QFontMetrics(label->font()).height(), drawn.height());
+
+        // The lowest row of ink lies above the label's last row: nothing is cut off below.
+        const QImage shot = window->grab().toImage();
+        int lowestInk = -1;
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+            for (int x = drawn.left(); x <= drawn.right(); ++x) {
+                if (shot.pixelColor(x, y) != QColor(Qt::white)) {
+                    lowestInk = y;
+                    break;
+                }
+            }
+        }
+        EXPECT_GT(lowestInk, drawn.top());
+        EXPECT_LT(lowestInk, drawn.bottom());
+    }
 }
 
 TEST_F(MainWindowSmokeTest, featuredPageLink_startsRegisteredRelayAndLyricsShow) {

@@ -1,6 +1,7 @@
 // The "Songs on iPod" page through the real windows offscreen: the demo iPod (made by the
 // demo tool) listed, three songs checked with the mouse on their check boxes, the sync
-// picture clicked, the boxes answered, and three notes found on the iPod.
+// picture clicked, the boxes answered, and three notes found on the iPod; and the page drawn
+// whole in front of a lyrics view that is still open behind it.
 #include "MainWindowGuiTest.h"
 
 #include "gui/QtFrontEnd.h"
@@ -12,6 +13,7 @@
 #include "support/StandIn.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QMessageBox>
 #include <QTreeView>
 
@@ -99,4 +101,62 @@ TEST_F(SongListTest, demoIPod_threeRowsCheckedWithMouse_syncWritesThreeNotes) {
         EXPECT_EQ(CheckOf(*list, row), Qt::Unchecked) << row;
     }
 }
+TEST_F(SongListTest, songPageAfterALyricWasShown_hidesTheLyricsViewBehindIt) {
+    auto& m = mainwindow::MainWindow();
+    m.Show();
+    ASSERT_TRUE(WaitUntil([&] { return gui::WindowOf(m) != nullptr; }));
+    ASSERT_TRUE(Activate(gui::WindowOf(m)));
+
+    // A lyric shown: the lyrics view with its status line and its three small pictures.
+    Retype(WidgetOf(m.artistSearch), "Traditional");
+    Key(Qt::Key_Tab);
+    Type("Shenandoah");
+    Key(Qt::Key_Return, QStringLiteral("\r"));
+    auto* hits = qobject_cast<QTreeView*>(WidgetOf(m.SearchResults));
+    ASSERT_NE(hits, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return hits->model()->rowCount() == 1; }));
+    DoubleClick(hits->viewport(), hits->visualRect(hits->model()->index(0, 1)).center());
+    ASSERT_TRUE(WaitUntil([&] { return !m.downloadStatus.Caption().empty(); }));
+
+    // The song page in front of it.
+    std::vector<std::string> titles;
+    Answer(QMessageBox::Yes, titles);
+    Click(WidgetOf(m.songsPic));
+    auto* list = qobject_cast<QTreeView*>(WidgetOf(m.ipodSongs));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return list->model()->rowCount() == 20; }));
+    Pump(100);
+    QWidget* page = WidgetOf(m.ipodSongsFrame);
+    ASSERT_TRUE(page->isVisible());
+    // The lyrics view is still open behind the page, over the same place.
+    ASSERT_TRUE(WidgetOf(m.downloadStatus)->isVisible());
+    ASSERT_TRUE(WidgetOf(m.iPodMiniBox)->isVisible());
+    EXPECT_EQ(WidgetOf(m.lyricsFrame)->mapTo(gui::WindowOf(m), QPoint(0, 0)), page->pos());
+
+    // The window shows the page exactly as the page draws itself, its bottom strip (where the
+    // lyrics view's status line and pictures lie) included.
+    const QImage window = gui::WindowOf(m)->grab().toImage();
+    const QImage alone = page->grab().toImage();
+    const QRect area = page->geometry();
+    int differing = 0;
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            differing += window.pixel(area.left() + x, area.top() + y) != alone.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    // Where the lyrics view's search and iTunes pictures lie, the page's own colour.
+    for (const Control* hidden : {static_cast<const Control*>(&m.searchMiniLogo),
+                                  static_cast<const Control*>(&m.itunesMiniLogo)}) {
+        SCOPED_TRACE(hidden->Name());
+        const QWidget* widget = WidgetOf(*hidden);
+        const QRect drawn(widget->mapTo(gui::WindowOf(m), QPoint(0, 0)), widget->size());
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+            for (int x = drawn.left(); x <= drawn.right(); ++x) {
+                ASSERT_EQ(window.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+            }
+        }
+    }
+}
+
 } // namespace guitest

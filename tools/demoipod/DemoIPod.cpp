@@ -19,11 +19,12 @@ struct Entry {
     const char* file; // below iPod_Control/Music
 };
 
-// Songs of the stand-in service, some on several albums; one song no service knows; one AAC.
+// Songs of the stand-in service, some on several albums; one song no service knows; one AAC
+// song, the only one of its title, so that it is found by its title in the song list.
 constexpr Entry kEntries[] = {
     {"Amazing Grace", "John Newton", "Hymns of Old", "Gospel", "F00/ORVA.mp3"},
     {"Swing Low, Sweet Chariot", "Traditional", "Spirituals", "Gospel", "F00/ORVB.mp3"},
-    {"Frankie and Johnny", "Traditional", "Saloon Piano", "Folk", "F00/ORVC.mp3"},
+    {"Shenandoah", "Traditional", "Saloon Piano", "Folk", "F00/ORVC.mp3"},
     {"Auld Lang Syne", "Robert Burns", "Songs of Scotland", "Folk", "F00/ORVD.mp3"},
     {"Shenandoah", "Traditional", "Sea Songs", "Folk", "F00/ORVE.mp3"},
     {"Tune Without Words", "The Demo Players", "Studio Sketches", "Instrumental", "F01/ORVF.mp3"},
@@ -39,7 +40,7 @@ constexpr Entry kEntries[] = {
     {"Shenandoah", "Traditional", "Pipes and Drums", "Folk", "F03/ORVP.mp3"},
     {"Amazing Grace", "John Newton", "Campfire Songs", "Gospel", "F03/ORVQ.mp3"},
     {"Auld Lang Syne", "Robert Burns", "Campfire Songs", "Folk", "F03/ORVR.mp3"},
-    {"Frankie and Johnny", "Traditional", "Ballads", "Folk", "F03/ORVS.mp3"},
+    {"Auld Lang Syne", "Robert Burns", "Ballads", "Folk", "F03/ORVS.mp3"},
     {"Swing Low, Sweet Chariot", "Traditional", "Pipes and Drums", "Gospel", "F03/ORVT.mp3"},
 };
 
