@@ -26,6 +26,13 @@ void RequireWritable(const std::filesystem::path& native) {
     }
 }
 
+// True when native names the version expected (a link at the name is not followed).
+bool NamesVersion(const std::filesystem::path& native, const platform::fs::FileIdentity& expected) {
+    struct stat st {};
+    return ::lstat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           platform::fs::FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim} == expected;
+}
+
 } // namespace
 
 bool FileIsWritable(std::string_view path) {
@@ -95,11 +102,31 @@ void FileRewrite::AppendFile(std::string_view path) {
 }
 
 void FileRewrite::Commit() {
+    Finish(nullptr);
+}
+
+void FileRewrite::Commit(const platform::fs::FileIdentity& expected) {
+    Finish(&expected);
+}
+
+void FileRewrite::Finish(const platform::fs::FileIdentity* expected) {
     Guard(replacement_ && !failed_ && !committed_);
     try {
-        // The file may have been made read-only since the copy began.
-        RequireWritable(nativeFile_);
-        replacement_->Commit();
+        // The file may have been made read-only since the copy began; a file that is not
+        // there any more, or another one, means the file changed.
+        try {
+            RequireWritable(nativeFile_);
+        } catch (const std::exception&) {
+            if (expected != nullptr && !NamesVersion(nativeFile_, *expected)) {
+                throw platform::fs::FileChangedFailure(nativeFile_);
+            }
+            throw;
+        }
+        if (expected != nullptr) {
+            replacement_->Commit(*expected);
+        } else {
+            replacement_->Commit();
+        }
     } catch (...) {
         failed_ = true;
         throw;
