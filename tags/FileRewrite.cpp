@@ -26,13 +26,6 @@ void RequireWritable(const std::filesystem::path& native) {
     }
 }
 
-// True when native names the version expected (a link at the name is not followed).
-bool NamesVersion(const std::filesystem::path& native, const platform::fs::FileIdentity& expected) {
-    struct stat st {};
-    return ::lstat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           platform::fs::FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim} == expected;
-}
-
 } // namespace
 
 bool FileIsWritable(std::string_view path) {
@@ -117,7 +110,7 @@ void FileRewrite::Finish(const platform::fs::FileIdentity* expected) {
         try {
             RequireWritable(nativeFile_);
         } catch (const std::exception&) {
-            if (expected != nullptr && !NamesVersion(nativeFile_, *expected)) {
+            if (expected != nullptr && !platform::fs::NamesVersion(nativeFile_, *expected)) {
                 throw platform::fs::FileChangedFailure(nativeFile_);
             }
             throw;

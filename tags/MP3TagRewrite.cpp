@@ -52,7 +52,10 @@ RewriteOutcome RewriteMP3Tags(SongFile& song, const std::string& path, const Tag
             song.Close();
         } catch (const std::exception&) {
         }
-        return RewriteOutcome::Failed;
+        // Whatever failed, a file that is not the one read any more has changed meanwhile.
+        return platform::fs::NamesVersion(song.File().NativePath(), song.Identity())
+                   ? RewriteOutcome::Failed
+                   : RewriteOutcome::FileChanged;
     }
 }
 

@@ -108,6 +108,11 @@ FileIdentity IdentityOf(int fd) {
     return IdentityFrom(st);
 }
 
+bool NamesVersion(const std::filesystem::path& native, const FileIdentity& expected) {
+    struct stat st {};
+    return ::lstat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IdentityFrom(st) == expected;
+}
+
 FileChangedFailure::FileChangedFailure(const std::filesystem::path& target)
     : Failure("The file changed while it was being written: " + target.string(),
               FailureNumber(FailureKind::PathFileAccess)) {}

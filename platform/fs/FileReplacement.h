@@ -48,6 +48,9 @@ struct FileIdentity {
 
 // The identity of the file open at fd (throws when it cannot be taken).
 FileIdentity IdentityOf(int fd);
+// True when the native path names a regular file of that identity (a link at the end of the
+// path is not followed).
+bool NamesVersion(const std::filesystem::path& native, const FileIdentity& expected);
 
 // Commit's refusal when the name no longer names the version the new content was made from:
 // the file was replaced, changed or removed meanwhile.
