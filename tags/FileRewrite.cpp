@@ -95,11 +95,31 @@ void FileRewrite::AppendFile(std::string_view path) {
 }
 
 void FileRewrite::Commit() {
+    Finish(nullptr);
+}
+
+void FileRewrite::Commit(const platform::fs::FileIdentity& expected) {
+    Finish(&expected);
+}
+
+void FileRewrite::Finish(const platform::fs::FileIdentity* expected) {
     Guard(replacement_ && !failed_ && !committed_);
     try {
-        // The file may have been made read-only since the copy began.
-        RequireWritable(nativeFile_);
-        replacement_->Commit();
+        // The file may have been made read-only since the copy began; a file that is not
+        // there any more, or another one, means the file changed.
+        try {
+            RequireWritable(nativeFile_);
+        } catch (const std::exception&) {
+            if (expected != nullptr && !platform::fs::NamesVersion(nativeFile_, *expected)) {
+                throw platform::fs::FileChangedFailure(nativeFile_);
+            }
+            throw;
+        }
+        if (expected != nullptr) {
+            replacement_->Commit(*expected);
+        } else {
+            replacement_->Commit();
+        }
     } catch (...) {
         failed_ = true;
         throw;

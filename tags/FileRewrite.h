@@ -46,6 +46,9 @@ public:
 
     // Completes the copy (flush, sync, close) and lets it replace the file in one rename.
     void Commit();
+    // The same, only while the file's name still names the version expected; otherwise the
+    // copy is deleted and platform::fs::FileChangedFailure thrown.
+    void Commit(const platform::fs::FileIdentity& expected);
     // Closes and deletes the copy now (also done by the destructor when not committed).
     void Abandon() noexcept;
 
@@ -55,6 +58,7 @@ public:
 
 private:
     void Guard(bool ok);
+    void Finish(const platform::fs::FileIdentity* expected);
 
     std::string path_;
     std::string copyPath_;

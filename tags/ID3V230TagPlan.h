@@ -11,6 +11,7 @@
 namespace tags {
 
 class FileRewrite;
+class SongFile;
 
 struct PlannedFrame {
     std::string bytes;           // header and data, or a kept frame's header, or a picture's
@@ -39,5 +40,8 @@ PlannedFrame BuiltFrame(std::string_view id, const std::string& data);
 // Appends the tag (header and frames) to the rewrite; kept frames are copied from oldFile.
 // Throws when the tag is too large for its header's size field.
 void WriteTag(const ID3V230TagPlan& plan, FileRewrite& rewrite, platform::fs::File& oldFile);
+// The same from the open song file: kept frames within its first bytes, already read, are
+// taken from memory.
+void WriteTag(const ID3V230TagPlan& plan, FileRewrite& rewrite, SongFile& oldFile);
 
 } // namespace tags

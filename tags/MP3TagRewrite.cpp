@@ -14,48 +14,48 @@ constexpr auto kBlockLength = static_cast<std::int64_t>(id3v111::kBlockLength);
 
 } // namespace
 
-bool RewriteMP3Tags(const std::string& path, const TagPlanner& planTag,
-                    const std::optional<std::string>& v1Block) {
-    if (!platform::fs::FileExists(path)) {
-        return false;
-    }
+RewriteOutcome RewriteMP3Tags(SongFile& song, const std::string& path, const TagPlanner& planTag,
+                              const std::optional<std::string>& v1Block) {
     try {
-        platform::fs::File source(path, platform::fs::File::Mode::Read);
-        const auto length = source.Length();
-        std::string first(ID3V230TagLayout::kHeaderLength, '\0');
-        first.resize(source.Read(first.data(), first.size()));
-        const auto extent = ID3V230TagLayout::TagExtent(first);
+        const auto length = song.Length();
+        const auto extent = ID3V230TagLayout::TagExtent(song.Head());
         if (!extent || *extent > length) {
-            return false;
+            song.Close();
+            return RewriteOutcome::Failed;
         }
         // The audio: after the old ID3v2 tag when a new one replaces it, up to the old
         // ID3v1.1 block when a new one replaces it.
         const std::int64_t audioStart = planTag ? *extent : 0;
         std::int64_t audioEnd = length;
-        if (v1Block && length - kBlockLength >= audioStart) {
-            std::string last(id3v111::kBlockLength, '\0');
-            source.ReadAt(length - kBlockLength, last.data(), last.size());
-            if (id3v111::IsBlock(last)) {
-                audioEnd = length - kBlockLength;
-            }
+        if (v1Block && length - kBlockLength >= audioStart && id3v111::IsBlock(song.Tail())) {
+            audioEnd = length - kBlockLength;
         }
         std::optional<ID3V230TagPlan> plan;
         if (planTag) {
-            plan = planTag(source);
+            plan = planTag(song.File());
         }
         FileRewrite rewrite(path, ".mp3");
         if (plan && !plan->Empty()) {
-            WriteTag(*plan, rewrite, source);
+            WriteTag(*plan, rewrite, song);
         }
-        rewrite.CopyRange(source, audioStart, audioEnd - audioStart);
+        rewrite.CopyRange(song.File(), audioStart, audioEnd - audioStart);
         if (v1Block) {
             rewrite.Write(*v1Block);
         }
-        source.Close();
-        rewrite.Commit();
-        return true;
+        song.Close();
+        rewrite.Commit(song.Identity());
+        return RewriteOutcome::Written;
+    } catch (const platform::fs::FileChangedFailure&) {
+        return RewriteOutcome::FileChanged;
     } catch (const std::exception&) {
-        return false;
+        try {
+            song.Close();
+        } catch (const std::exception&) {
+        }
+        // Whatever failed, a file that is not the one read any more has changed meanwhile.
+        return platform::fs::NamesVersion(song.File().NativePath(), song.Identity())
+                   ? RewriteOutcome::Failed
+                   : RewriteOutcome::FileChanged;
     }
 }
 

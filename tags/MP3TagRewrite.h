@@ -1,9 +1,12 @@
 #pragma once
 // Both tags of an MP3 file rewritten in one copy: the new ID3v2.3 tag, the audio and the new
-// ID3v1.1 block go into one file beside the old one (the path with ".mp3" appended), which is
-// synced once and takes the file's name in one rename.
+// ID3v1.1 block go into one file beside the old one, which is synced once and takes the file's
+// name in one rename. The file is read and copied through the one descriptor the tags were
+// read from, and the copy takes the name only while the name still names that file as it was
+// when opened.
 #include "platform/fs/FileSystem.h"
 #include "tags/ID3V230TagPlan.h"
+#include "tags/SongFile.h"
 
 #include <functional>
 #include <optional>
@@ -14,11 +17,18 @@ namespace tags {
 // Plans the new ID3v2.3 tag from the file (open for reading); throws to give up.
 using TagPlanner = std::function<ID3V230TagPlan(platform::fs::File& file)>;
 
-// planTag empty: the file's own ID3v2 tag stays; a plan without frames: the file gets no
-// tag. v1Block empty: the file's end stays as it is; otherwise the block replaces the file's
-// ID3v1.1 block, or is appended when it has none. Returns false on any failure, the file as
-// it was and no copy left; an old ID3v2 tag claiming more than the file holds is a failure.
-bool RewriteMP3Tags(const std::string& path, const TagPlanner& planTag,
-                    const std::optional<std::string>& v1Block);
+enum class RewriteOutcome {
+    Written,
+    Failed,      // any failure: the file as it was, no copy left
+    FileChanged, // the name no longer names the file as read: nothing written, no copy left
+};
+
+// song: the file, open since its tags were read; path: its program path. planTag empty: the
+// file's own ID3v2 tag stays; a plan without frames: the file gets no tag. v1Block empty: the
+// file's end stays as it is; otherwise the block replaces the file's ID3v1.1 block, or is
+// appended when it has none. An old ID3v2 tag claiming more than the file holds is a failure.
+// song is closed when the call returns.
+RewriteOutcome RewriteMP3Tags(SongFile& song, const std::string& path, const TagPlanner& planTag,
+                              const std::optional<std::string>& v1Block);
 
 } // namespace tags

@@ -3,9 +3,11 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/text/CodePage.h"
 #include "tags/GenreNames.h"
+#include "tags/SongFile.h"
 #include "tags/clsID3V111TagRecord.h"
 
 #include <exception>
+#include <optional>
 
 namespace tags {
 
@@ -40,17 +42,28 @@ void clsID3V111Reader::ReadID3V111Tag(const std::string& strFileName, bool bolDe
     if (!FileExists(strFileName)) {
         return;
     }
-    std::string block(id3v111::kBlockLength, '\0');
+    std::optional<SongFile> song;
     try {
-        platform::fs::File file(strFileName, platform::fs::File::Mode::Read);
-        const auto length = file.Length();
-        if (length < static_cast<std::int64_t>(id3v111::kBlockLength)) {
+        song.emplace(strFileName);
+    } catch (const std::exception&) {
+        tagPresent_ = false;
+        return;
+    }
+    ReadID3V111Tag(*song, bolDetermineTagPresent);
+}
+
+void clsID3V111Reader::ReadID3V111Tag(SongFile& song, bool bolDetermineTagPresent) {
+    std::string block;
+    try {
+        if (song.Length() < static_cast<std::int64_t>(id3v111::kBlockLength)) {
             tagPresent_ = false;
             return;
         }
-        file.ReadAt(length - static_cast<std::int64_t>(id3v111::kBlockLength), block.data(),
-                    block.size());
-        file.Close();
+        block = song.Tail();
+        if (block.size() != id3v111::kBlockLength) {
+            tagPresent_ = false;
+            return;
+        }
     } catch (const std::exception&) {
         tagPresent_ = false;
         return;

@@ -1,13 +1,16 @@
 #pragma once
 // Reads the ID3v1.1 block, the last 128 bytes of an MP3 file, into properties.
 //
-// The file is opened only inside ReadID3V111Tag and closed before it returns. No failure
-// leaves the call: a read that fails reports that the file has no block.
+// Given a path, the file is opened only inside ReadID3V111Tag and closed before it returns;
+// given a SongFile, the block is read from that open file. No failure leaves the call: a read
+// that fails reports that the file has no block.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tags {
+
+class SongFile;
 
 class clsID3V111Reader {
 public:
@@ -34,6 +37,8 @@ public:
     // Reads the block of the file at strFileName. With bolDetermineTagPresent only
     // TagPresent is found out; the texts stay empty. A path to no file changes nothing.
     void ReadID3V111Tag(const std::string& strFileName, bool bolDetermineTagPresent = false);
+    // The same, from the file open in song.
+    void ReadID3V111Tag(SongFile& song, bool bolDetermineTagPresent = false);
 
     const std::vector<std::string>& GenreNames() const { return genreNames_; }
 

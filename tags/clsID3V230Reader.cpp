@@ -12,9 +12,11 @@
 #include "tags/ID3V230SyncLyrics.h"
 #include "tags/ID3V230TagLayout.h"
 #include "tags/ID3V230TextEncoding.h"
+#include "tags/SongFile.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -32,32 +34,33 @@ constexpr std::int64_t kZeroScanBlock = 65536;
 constexpr const char* kUnsynchronisedNotice = "This ID3 Tag is Unsyncronized.  This application is "
                                               "not equipped to read this kind of ID3 Tag.";
 
-// The MP3 file, read only within its length.
+// The MP3 file, read only within its length (the length it had when opened): a SongFile of
+// its own, or the one the caller opened.
 class BoundedFile {
 public:
     explicit BoundedFile(const std::string& path)
-        : file_(path, platform::fs::File::Mode::Read), length_(file_.Length()) {}
+        : owned_(std::make_unique<SongFile>(path)), song_(*owned_) {}
+    explicit BoundedFile(SongFile& song) : song_(song) {}
 
-    std::int64_t Length() const { return length_; }
+    std::int64_t Length() const { return song_.Length(); }
 
     // count bytes at offset; those beyond the end of the file read as zeros.
     std::string ZeroFilled(std::int64_t offset, std::size_t count) {
         std::string bytes(count, '\0');
-        if (offset < length_) {
-            file_.Seek(offset);
-            file_.Read(bytes.data(), count);
-        }
+        song_.ReadAt(offset, bytes.data(), count);
         return bytes;
     }
 
     // True when a byte other than zero lies in [from, to); bytes beyond the end of the file
     // are not looked at.
     bool NonZeroIn(std::int64_t from, std::int64_t to) {
-        to = std::min(to, length_);
+        to = std::min(to, Length());
         std::string block;
         while (from < to) {
             block.resize(static_cast<std::size_t>(std::min(to - from, kZeroScanBlock)));
-            file_.ReadAt(from, block.data(), block.size());
+            if (song_.ReadAt(from, block.data(), block.size()) != block.size()) {
+                platform::Fail(platform::FailureKind::InputPastEnd);
+            }
             if (block.find_first_not_of('\0') != std::string::npos) {
                 return true;
             }
@@ -68,7 +71,7 @@ public:
 
     // A range beyond the end of the file is a failure.
     void CheckRange(std::int64_t offset, std::int64_t count) const {
-        if (offset < 0 || count < 0 || offset > length_ || count > length_ - offset) {
+        if (offset < 0 || count < 0 || offset > Length() || count > Length() - offset) {
             platform::Fail(platform::FailureKind::InputPastEnd);
         }
     }
@@ -78,7 +81,9 @@ public:
     std::string Exact(std::int64_t offset, std::int64_t count) {
         CheckRange(offset, count);
         std::string bytes(static_cast<std::size_t>(count), '\0');
-        file_.ReadAt(offset, bytes.data(), bytes.size());
+        if (song_.ReadAt(offset, bytes.data(), bytes.size()) != bytes.size()) {
+            platform::Fail(platform::FailureKind::InputPastEnd);
+        }
         return bytes;
     }
 
@@ -97,11 +102,16 @@ public:
         return Exact(offset, count);
     }
 
-    void Close() { file_.Close(); }
+    // Closes the file when it is this object's own; a caller's file stays open.
+    void Close() {
+        if (owned_) {
+            owned_->Close();
+        }
+    }
 
 private:
-    platform::fs::File file_;
-    std::int64_t length_;
+    std::unique_ptr<SongFile> owned_;
+    SongFile& song_;
 };
 
 std::array<std::uint8_t, 4> FourBytes(std::string_view s, std::size_t at) {
@@ -239,12 +249,25 @@ void clsID3V230Reader::ReadID3V230Tag(const std::string& strFileName, bool bolAu
     if (!platform::fs::FileExists(strFileName)) {
         return;
     }
+    std::unique_ptr<SongFile> song;
+    try {
+        song = std::make_unique<SongFile>(strFileName);
+    } catch (const std::exception&) {
+        ClearFields();
+        tagPresent_ = false;
+        return;
+    }
+    ReadID3V230Tag(*song, bolAutoReadUnknown, bolDetermineTagPresent);
+}
+
+void clsID3V230Reader::ReadID3V230Tag(SongFile& song, bool bolAutoReadUnknown,
+                                      bool bolDetermineTagPresent) {
     ClearFields();
     // Decoding stops at the first id outside the layout (unless those are collected); the
     // frames after it are still kept as raw frames, and the tag counts as read.
     bool decoding = true;
     try {
-        BoundedFile file(strFileName);
+        BoundedFile file(song);
         if (file.Length() < kHeaderLength) {
             tagPresent_ = false;
             return;

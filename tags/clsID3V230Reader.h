@@ -21,6 +21,8 @@
 
 namespace tags {
 
+class SongFile;
+
 class clsID3V230Reader {
 public:
     // Frames of other ids (only with bolAutoReadUnknown), list form: "\"ID\"=text".
@@ -91,6 +93,9 @@ public:
     // file carries an ID3v2.3 tag; bolAutoReadUnknown collects frames of ids outside the
     // layout into Unknown instead of ending the frames at the first of them.
     void ReadID3V230Tag(const std::string& strFileName, bool bolAutoReadUnknown = false,
+                        bool bolDetermineTagPresent = false);
+    // The same, from the file open in song (which stays open).
+    void ReadID3V230Tag(SongFile& song, bool bolAutoReadUnknown = false,
                         bool bolDetermineTagPresent = false);
 
     // Copies the picture of the APIC frame whose header lies at lngStartPosition (lngSize

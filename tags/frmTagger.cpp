@@ -7,6 +7,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/Strings.h"
 #include "tags/MP3TagRewrite.h"
+#include "tags/SongFile.h"
 #include "tags/clsID3V111Reader.h"
 #include "tags/clsID3V111Writer.h"
 #include "tags/clsID3V230Reader.h"
@@ -142,11 +143,21 @@ void frmTagger::loadit_Change() {
 void frmTagger::LoadID3Info(const std::string& strFile) {
     inHandOver_ = true;
     notStoredReason_.clear();
+    // The file is read, and later copied, through one descriptor.
+    std::unique_ptr<SongFile> song;
+    if (platform::fs::FileExists(strFile)) {
+        try {
+            song = std::make_unique<SongFile>(strFile);
+        } catch (const std::exception&) {
+        }
+    }
     clsID3V111Reader v1;
-    v1.ReadID3V111Tag(strFile, false);
     clsID3V230Reader v2;
-    v2.ReadID3V230Tag(strFile, false, false);
-    if (!platform::fs::FileExists(strFile)) {
+    if (song) {
+        v1.ReadID3V111Tag(*song, false);
+        v2.ReadID3V230Tag(*song, false, false);
+    }
+    if (!song) {
         const auto link = platform::fs::LinkOnTheWay(strFile);
         notStoredReason_ = link ? link->Description() : "the file is missing";
     } else if (v2.TagDamaged()) {
@@ -182,7 +193,7 @@ void frmTagger::LoadID3Info(const std::string& strFile) {
         }
         SaveID3V1Tag(strFile);
     }
-    WritePending(strFile);
+    WritePending(strFile, song.get());
     inHandOver_ = false;
     storedV2_ = {};
     storedV1_.clear();
@@ -254,19 +265,21 @@ void frmTagger::SaveID3V1Tag(const std::string& strFile) {
     }
 }
 
-void frmTagger::WritePending(const std::string& strFile) {
+void frmTagger::WritePending(const std::string& strFile, SongFile* song) {
     auto v2 = std::move(pendingV2_);
     auto v1 = std::move(pendingV1_);
     pendingV1_.reset();
-    if (!v2 && !v1) {
+    if ((!v2 && !v1) || song == nullptr) {
         return;
     }
     TagPlanner planTag;
     if (v2) {
         planTag = [&v2](platform::fs::File& file) { return v2->PlanID3V230Tag(file); };
     }
-    const bool written = RewriteMP3Tags(strFile, planTag, v1);
-    if (v2 && !written) {
+    const auto outcome = RewriteMP3Tags(*song, strFile, planTag, v1);
+    if (v2 && outcome == RewriteOutcome::FileChanged) {
+        notStoredReason_ = "the file changed while it was being written";
+    } else if (v2 && outcome != RewriteOutcome::Written) {
         notStoredReason_ = "the file could not be rewritten";
     }
 }

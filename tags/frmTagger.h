@@ -7,7 +7,9 @@
 // Nothing of a stored tag is lost: the tag written is the old one with only what the form
 // changes (the lyric, and values whose trailing blanks it trims), every other frame as it
 // was stored and in its place; the ID3v1.1 block keeps what the form does not change. Both
-// tags are written in one copy of the file, synced once and renamed over it. A file whose
+// tags are written in one copy of the file, synced once and renamed over it. The file is
+// read and copied through one descriptor; when its name no longer names that file as it was
+// read (another program replaced or changed it meanwhile), nothing is written. A file whose
 // ID3v2.3 tag is damaged (clsID3V230Reader::TagDamaged) is not written at all.
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/Form.h"
@@ -25,6 +27,7 @@
 namespace tags {
 
 class clsID3V230Writer;
+class SongFile;
 
 // The path box: every assignment is a hand-over, also of the path handed over before.
 class HandOverBox : public platform::TextBox {
@@ -132,7 +135,7 @@ private:
     std::vector<platform::TextBox*> SecondSetBoxes();
     std::vector<platform::TextBox*> V2Boxes();
     std::vector<platform::TextBox*> V1Boxes();
-    void WritePending(const std::string& strFile);
+    void WritePending(const std::string& strFile, SongFile* song);
 
     // What one hand-over read and is about to write.
     bool inHandOver_ = false;

@@ -81,6 +81,42 @@ void SetReplacementWriteLimit(std::optional<std::int64_t> bytes) {
     g_writeLimit = bytes;
 }
 
+bool FileIdentity::operator==(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+namespace {
+
+FileIdentity IdentityFrom(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+// Copies that the file systems refuse to make in the kernel (another file system, a kind of
+// file or a kernel without the call): those bytes are read and written instead.
+bool KernelCopyRefused(int err) {
+    return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+}
+
+} // namespace
+
+FileIdentity IdentityOf(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        throw FailureFromErrno(errno, "");
+    }
+    return IdentityFrom(st);
+}
+
+bool NamesVersion(const std::filesystem::path& native, const FileIdentity& expected) {
+    struct stat st {};
+    return ::lstat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IdentityFrom(st) == expected;
+}
+
+FileChangedFailure::FileChangedFailure(const std::filesystem::path& target)
+    : Failure("The file changed while it was being written: " + target.string(),
+              FailureNumber(FailureKind::PathFileAccess)) {}
+
 FileReplacement::FileReplacement(const std::filesystem::path& target) {
     PathPlace place;
     place.native = target;
@@ -208,11 +244,7 @@ void FileReplacement::Write(const void* data, std::size_t size) {
         return;
     }
     // What this write put into the copy is taken back, so it can be tried again.
-    if (::ftruncate(copyFd_.Get(), static_cast<off_t>(before)) != 0 ||
-        ::lseek(copyFd_.Get(), static_cast<off_t>(before), SEEK_SET) !=
-            static_cast<off_t>(before)) {
-        failed_ = true;
-    }
+    TakeBack(before);
     if (err != 0) {
         ThrowErrno(err, CopyPath());
     }
@@ -227,19 +259,12 @@ void FileReplacement::CopyRange(File& source, std::int64_t offset, std::int64_t 
         if (offset < 0 || length < 0) {
             throw Failure::Described(FailureKind::InputPastEnd, "Bad file position");
         }
-        if (length == 0) {
-            return;
-        }
-        source.Seek(offset);
-        std::vector<char> buffer(static_cast<std::size_t>(std::min(length, kReplacementBlockSize)));
         auto left = length;
         while (left > 0) {
-            const auto block = static_cast<std::size_t>(std::min(left, kReplacementBlockSize));
-            if (source.Read(buffer.data(), block) != block) {
-                Fail(FailureKind::InputPastEnd);
-            }
-            Write(buffer.data(), block);
-            left -= static_cast<std::int64_t>(block);
+            const auto block = std::min(left, kReplacementBlockSize);
+            AppendFrom(source.Descriptor(), offset + (length - left),
+                       static_cast<std::size_t>(block));
+            left -= block;
             if (left > 0) {
                 DoEvents();
             }
@@ -250,7 +275,103 @@ void FileReplacement::CopyRange(File& source, std::int64_t offset, std::int64_t 
     }
 }
 
+void FileReplacement::AppendFrom(int sourceFd, std::int64_t offset, std::size_t count) {
+    const std::int64_t before = written_;
+    auto allowed = count;
+    if (g_writeLimit && before + static_cast<std::int64_t>(count) > *g_writeLimit) {
+        allowed = static_cast<std::size_t>(std::max<std::int64_t>(0, *g_writeLimit - before));
+    }
+    std::size_t done = 0;
+    int err = 0;
+    bool pastEnd = false;
+    while (done < allowed && err == 0 && !pastEnd) {
+        if (kernelCopy_) {
+            auto from = static_cast<loff_t>(offset + static_cast<std::int64_t>(done));
+            const auto n =
+                ::copy_file_range(sourceFd, &from, copyFd_.Get(), nullptr, allowed - done, 0);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0 && KernelCopyRefused(errno)) {
+                kernelCopy_ = false;
+                continue;
+            }
+            if (n < 0) {
+                err = errno;
+            } else if (n == 0) {
+                pastEnd = true;
+            } else {
+                done += static_cast<std::size_t>(n);
+            }
+            continue;
+        }
+        if (buffer_.empty()) {
+            buffer_.resize(static_cast<std::size_t>(kReplacementBlockSize));
+        }
+        const auto want = std::min(allowed - done, buffer_.size());
+        const auto n = ::pread(sourceFd, buffer_.data(), want,
+                               static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            err = n < 0 ? errno : 0;
+            pastEnd = n == 0;
+            continue;
+        }
+        std::size_t out = 0;
+        while (out < static_cast<std::size_t>(n) && err == 0) {
+            const auto w =
+                ::write(copyFd_.Get(), buffer_.data() + out, static_cast<std::size_t>(n) - out);
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
+            if (w < 0) {
+                err = errno;
+            } else {
+                out += static_cast<std::size_t>(w);
+            }
+        }
+        done += out;
+    }
+    if (done == count) {
+        written_ = before + static_cast<std::int64_t>(count);
+        return;
+    }
+    // What this block put into the copy is taken back.
+    TakeBack(before);
+    if (err != 0) {
+        ThrowErrno(err, CopyPath());
+    }
+    if (pastEnd) {
+        Fail(FailureKind::InputPastEnd);
+    }
+    Fail(FailureKind::DiskFull, CopyPath().string());
+}
+
+void FileReplacement::TakeBack(std::int64_t before) {
+    if (::ftruncate(copyFd_.Get(), static_cast<off_t>(before)) != 0 ||
+        ::lseek(copyFd_.Get(), static_cast<off_t>(before), SEEK_SET) !=
+            static_cast<off_t>(before)) {
+        failed_ = true;
+    }
+}
+
 void FileReplacement::Commit() {
+    Finish(nullptr);
+}
+
+void FileReplacement::Commit(const FileIdentity& expected) {
+    Finish(&expected);
+}
+
+bool FileReplacement::NameStillNames(const FileIdentity& expected) const {
+    struct stat st {};
+    return ::fstatat(folderFd_.Get(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(st.st_mode) && IdentityFrom(st) == expected;
+}
+
+void FileReplacement::Finish(const FileIdentity* expected) {
     if (failed_ || committed_ || !created_) {
         ThrowAccess(CopyPath());
     }
@@ -263,6 +384,10 @@ void FileReplacement::Commit() {
             failed_ = true;
             ThrowErrno(synced ? errno : syncError, CopyPath());
         }
+    }
+    if (expected != nullptr && !NameStillNames(*expected)) {
+        Abandon();
+        throw FileChangedFailure(target_);
     }
     const std::string copyName(kReplacementCopyName);
     if (::renameat(folderFd_.Get(), copyName.c_str(), folderFd_.Get(), name_.c_str()) != 0) {

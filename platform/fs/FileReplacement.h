@@ -17,6 +17,7 @@
 // is refused ("a link on the iPod"), never followed or replaced.
 //
 // Every failure throws platform::Failure.
+#include "platform/Failure.h"
 #include "platform/UniqueFd.h"
 #include "platform/fs/DriveWalk.h"
 #include "platform/fs/FileSystem.h"
@@ -26,6 +27,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <time.h>
+#include <vector>
 
 namespace platform::fs {
 
@@ -34,6 +38,30 @@ inline constexpr std::string_view kReplacementCopyName = ".orvane-new";
 
 // Size of the blocks in which CopyRange moves file contents (one buffer of this size at most).
 inline constexpr std::int64_t kReplacementBlockSize = 2097152;
+
+// What tells one version of a file from another: the file itself (device and inode), its size
+// and the time of its last change.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const FileIdentity& other) const;
+};
+
+// The identity of the file open at fd (throws when it cannot be taken).
+FileIdentity IdentityOf(int fd);
+// True when the native path names a regular file of that identity (a link at the end of the
+// path is not followed).
+bool NamesVersion(const std::filesystem::path& native, const FileIdentity& expected);
+
+// Commit's refusal when the name no longer names the version the new content was made from:
+// the file was replaced, changed or removed meanwhile.
+class FileChangedFailure : public Failure {
+public:
+    explicit FileChangedFailure(const std::filesystem::path& target);
+};
 
 class FileReplacement {
 public:
@@ -54,14 +82,19 @@ public:
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
 
     // Appends length bytes of source, from offset on, in blocks of kReplacementBlockSize; the
-    // message loop runs once between two blocks (not after the last). Throws when source ends
-    // early.
+    // message loop runs once between two blocks (not after the last). The bytes are copied in
+    // the kernel where the file systems allow it, else read and written. Throws when source
+    // ends early; a block that fails is taken back as in Write.
     void CopyRange(File& source, std::int64_t offset, std::int64_t length);
 
     // Syncs and closes the copy, lets it take the file's name in one rename and syncs the
     // folder. When only the rename fails, the copy stays complete and Commit may be tried
     // again; after any other failure it refuses.
     void Commit();
+    // Commit, only while the name still names the version expected (taken without following
+    // a link, just before the rename). When it names another file, a changed one or nothing,
+    // nothing is renamed, the copy is deleted and FileChangedFailure is thrown.
+    void Commit(const FileIdentity& expected);
     // Deletes the copy and lets the folder go (also done by the destructor when not
     // committed). The file stays as it was.
     void Abandon() noexcept;
@@ -73,6 +106,10 @@ public:
 
 private:
     void Start(PathPlace place);
+    void Finish(const FileIdentity* expected);
+    void AppendFrom(int sourceFd, std::int64_t offset, std::size_t count);
+    void TakeBack(std::int64_t before);
+    bool NameStillNames(const FileIdentity& expected) const;
     void Release() noexcept;
 
     std::filesystem::path target_;
@@ -86,6 +123,8 @@ private:
     bool failed_ = false;
     bool committed_ = false;
     std::int64_t written_ = 0;
+    bool kernelCopy_ = true;   // false once the file systems refused a kernel copy
+    std::vector<char> buffer_; // for copies the kernel does not make
 };
 
 // Replaces the file at the native path target with bytes, through a FileReplacement.

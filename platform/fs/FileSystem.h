@@ -52,6 +52,8 @@ public:
     File(std::string_view path, Mode mode); // throws Failure
 
     bool IsOpen() const { return fd_.Valid(); }
+    // The open descriptor (-1 when closed); the File keeps owning it.
+    int Descriptor() const { return fd_.Get(); }
     std::int64_t Length() const;
     void Seek(std::int64_t offset);
     std::int64_t Position() const;

@@ -2,10 +2,15 @@
 #include "support/FullDisk.h"
 
 #include "platform/Failure.h"
+#include "platform/forms/EventLoop.h"
 #include "platform/fs/FileReplacement.h"
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -272,6 +277,187 @@ TEST_F(FileReplacementTest, readOnlyFolder_failsAndKeepsOldFile) {
     EXPECT_THROW(ReplaceFileContent(target, "new"), Failure);
     ::chmod(folder.c_str(), 0755);
     EXPECT_EQ(ReadBytes(target), "old");
+}
+
+// The identity of the file at path, taken from an open descriptor as a reader takes it.
+fs::FileIdentity IdentityAt(const std::filesystem::path& path) {
+    const fs::File file(path.string(), fs::File::Mode::Read);
+    return fs::IdentityOf(file.Descriptor());
+}
+
+TEST_F(FileReplacementTest, commitExpectingAVersion_nameStillNamesIt_replaces) {
+    WriteBytes(target, "old");
+    const auto read = IdentityAt(target);
+    FileReplacement replacement(target);
+    replacement.Write("new");
+    replacement.Commit(read);
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_FALSE(CopyLeft());
+}
+
+// Another program acts on the file between the read and the rename: the rename does not
+// happen, the copy goes, and the file stays as the other program left it.
+TEST_F(FileReplacementTest, commitExpectingAVersion_fileChangedMeanwhile_refusedAndCopyGone) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::optional<std::string> after; // none: no file
+    };
+    auto renameOver = [&](const std::string& bytes) {
+        WriteBytes(folder / "other", bytes);
+        std::filesystem::rename(folder / "other", target);
+    };
+    const std::vector<Case> cases = {
+        {"another file renamed over it", [&] { renameOver("theirs"); }, "theirs"},
+        {"the same bytes renamed over it", [&] { renameOver("old"); }, "old"},
+        {"one byte appended in place",
+         [&] {
+             std::ofstream out(target, std::ios::binary | std::ios::app);
+             out << '!';
+         },
+         "old!"},
+        {"modification time changed",
+         [&] {
+             const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+             ::utimensat(AT_FDCWD, target.c_str(), times, 0);
+         },
+         "old"},
+        {"removed", [&] { std::filesystem::remove(target); }, std::nullopt},
+        {"a link to it put in its place",
+         [&] {
+             std::filesystem::rename(target, folder / "moved");
+             std::filesystem::create_symlink(folder / "moved", target);
+         },
+         "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(target);
+        std::filesystem::remove(folder / "moved");
+        WriteBytes(target, "old");
+        const auto read = IdentityAt(target);
+        FileReplacement replacement(target);
+        replacement.Write("new");
+        c.change();
+        EXPECT_THROW(replacement.Commit(read), fs::FileChangedFailure);
+        EXPECT_FALSE(CopyLeft());
+        if (c.after) {
+            EXPECT_EQ(ReadBytes(target), *c.after);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(target));
+        }
+        EXPECT_FALSE(replacement.Committed());
+    }
+    // The folder is free again for the next replacement.
+    ReplaceFileContent(folder / "g.txt", "next");
+    EXPECT_EQ(ReadBytes(folder / "g.txt"), "next");
+}
+
+// A source file for CopyRange: in the test's folder (copied in the kernel), or in memory,
+// which lies on another file system (the kernel refuses; read and written instead).
+struct CopySource {
+    const char* name;
+    bool inMemory;
+};
+
+class CopyRangeSource {
+public:
+    CopyRangeSource(const CopySource& kind, const std::filesystem::path& folder,
+                    const std::string& bytes) {
+        if (kind.inMemory) {
+            memfd_.Reset(::memfd_create("source", MFD_CLOEXEC));
+            const char* at = bytes.data();
+            for (auto left = bytes.size(); left > 0;) {
+                const auto n = ::write(memfd_.Get(), at, left);
+                if (n <= 0) {
+                    break;
+                }
+                at += n;
+                left -= static_cast<std::size_t>(n);
+            }
+            path_ = "/proc/self/fd/" + std::to_string(memfd_.Get());
+        } else {
+            path_ = folder / "source";
+            WriteBytes(path_, bytes);
+        }
+    }
+    fs::File Open() const { return fs::File(path_.string(), fs::File::Mode::Read); }
+
+private:
+    UniqueFd memfd_;
+    std::filesystem::path path_;
+};
+
+const std::vector<CopySource> kCopySources = {{"same file system", false},
+                                              {"another file system", true}};
+
+std::string Pattern(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 131 + i / 4099) & 0xFF);
+    }
+    return bytes;
+}
+
+TEST_F(FileReplacementTest, copyRange_everyByteInBlocksWithTheLoopBetween) {
+    const auto bytes = Pattern(2 * fs::kReplacementBlockSize + 1000);
+    for (const auto& kind : kCopySources) {
+        SCOPED_TRACE(kind.name);
+        const CopyRangeSource source(kind, temp.Path(), bytes);
+        WriteBytes(target, "old");
+        int turns = 0;
+        const int poller = Loop().AddPoller([&turns] { ++turns; });
+        {
+            auto file = source.Open();
+            FileReplacement replacement(target);
+            replacement.Write("head");
+            replacement.CopyRange(file, 7, static_cast<std::int64_t>(bytes.size()) - 7);
+            replacement.Write("tail");
+            replacement.Commit();
+        }
+        Loop().RemovePoller(poller);
+        EXPECT_TRUE(ReadBytes(target) == "head" + bytes.substr(7) + "tail");
+        EXPECT_EQ(turns, 2); // three blocks
+    }
+}
+
+TEST_F(FileReplacementTest, copyRange_fullDiskOrShortSource_failsKeepsOldFileLeavesNoCopy) {
+    const auto bytes = Pattern(fs::kReplacementBlockSize + 500);
+    const auto length = static_cast<std::int64_t>(bytes.size());
+    struct Case {
+        const char* name;
+        std::optional<std::int64_t> fits; // none: the disk has room
+        std::int64_t asked;
+        int number;
+    };
+    const std::vector<Case> cases = {
+        {"disk full in the first block", 1000, length, failures::kDiskFull},
+        {"disk full in the last block", length - 1, length, failures::kDiskFull},
+        {"source shorter than asked", std::nullopt, length + 1, failures::kInputPastEnd},
+    };
+    for (const auto& kind : kCopySources) {
+        const CopyRangeSource source(kind, temp.Path(), bytes);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + c.name);
+            WriteBytes(target, "old");
+            std::optional<testsupport::ScopedFullDisk> full;
+            if (c.fits) {
+                full.emplace(*c.fits);
+            }
+            auto file = source.Open();
+            FileReplacement replacement(target);
+            try {
+                replacement.CopyRange(file, 0, c.asked);
+                ADD_FAILURE() << "the copy should have failed";
+            } catch (const Failure& f) {
+                EXPECT_EQ(f.Number(), c.number);
+            }
+            EXPECT_THROW(replacement.Commit(), Failure);
+            replacement.Abandon();
+            EXPECT_EQ(ReadBytes(target), "old");
+            EXPECT_FALSE(CopyLeft());
+        }
+    }
 }
 
 } // namespace

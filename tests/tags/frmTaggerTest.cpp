@@ -4,10 +4,17 @@
 #include "support/FormsTest.h"
 
 #include "platform/App.h"
+#include "platform/forms/EventLoop.h"
 #include "platform/forms/Form.h"
+#include "platform/fs/FileReplacement.h"
 #include "tags/ID3V230TagLayout.h"
 #include "tags/frmTagger.h"
 
+#include <gtest/gtest-spi.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace tagformfixtures;
@@ -51,10 +58,11 @@ protected:
             EXPECT_EQ(box->Text(), "") << box->Name();
         }
     }
+    // Every copy a rewrite makes has the folder's fixed copy name.
     void ExpectNoCopies() {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(temp / "ipod")) {
-            const auto name = entry.path().filename().string();
-            EXPECT_TRUE(name.find(".mp3.") == std::string::npos) << name;
+            EXPECT_NE(entry.path().filename().string(), platform::fs::kReplacementCopyName)
+                << "copy left: " << entry.path();
         }
     }
 };
@@ -206,6 +214,107 @@ TEST_F(frmTaggerTest, readOnlyFile_notWrittenAndSaysWhy) {
     EXPECT_EQ(dialogs.Count(), 0u);
     ExpectNoCopies();
     ::chmod(file.c_str(), 0644);
+}
+
+TEST_F(frmTaggerTest, expectNoCopies_copyLeftInASongFolder_isReported) {
+    const auto copy = music() / std::string(platform::fs::kReplacementCopyName);
+    WriteBytes(copy, "half a song");
+    EXPECT_NONFATAL_FAILURE(ExpectNoCopies(), "copy left");
+    std::filesystem::remove(copy);
+    ExpectNoCopies();
+}
+
+// Runs action on the first turn of the message loop at which when() holds, once.
+class OneLoopAction {
+public:
+    OneLoopAction(std::function<bool()> when, std::function<void()> action)
+        : id_(platform::Loop().AddPoller(
+              [this, when = std::move(when), action = std::move(action)] {
+                  if (!done && when()) {
+                      done = true;
+                      action();
+                  }
+              })) {}
+    ~OneLoopAction() { platform::Loop().RemovePoller(id_); }
+    OneLoopAction(const OneLoopAction&) = delete;
+    OneLoopAction& operator=(const OneLoopAction&) = delete;
+
+    bool done = false;
+
+private:
+    int id_;
+};
+
+// Another program (a sync tool, a second Orvane) replaces or changes the song file while the
+// form reads it or copies it. The form runs the message loop while it reads the frames and
+// between the blocks of its copy, so a loop turn is where the other program acts.
+TEST_F(frmTaggerTest, fileChangedDuringHandOver_nothingWrittenAndSaysWhy) {
+    const auto file = music() / "SONG.mp3";
+    // Two blocks of copy at least, so that the loop runs between them.
+    const auto mine = Tag(PlainFrame("TIT2", Text("Song")) + PlainFrame("TPE1", Text("Band"))) +
+                      Audio(2 * 1024 * 1024 + 5000) + V1Block("Song", "", 1);
+    const auto theirs = Tag(PlainFrame("TIT2", Text("Theirs"))) + Audio(3000);
+    auto renameOver = [&](const std::string& bytes) {
+        WriteBytes(music() / "other.tmp", bytes);
+        std::filesystem::rename(music() / "other.tmp", file);
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> act;
+        std::optional<std::string> after; // the file when the form is done; none: no file
+    };
+    const std::vector<Change> changes = {
+        {"another version renamed over it", [&] { renameOver(theirs); }, theirs},
+        {"the same bytes renamed over it", [&] { renameOver(mine); }, mine},
+        {"written in place, one byte longer",
+         [&] {
+             std::ofstream out(file, std::ios::binary | std::ios::app);
+             out << 'x';
+         },
+         mine + "x"},
+        {"its modification time set back",
+         [&] {
+             const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+             ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+         },
+         mine},
+        {"removed", [&] { std::filesystem::remove(file); }, std::nullopt},
+    };
+    const auto copy = music() / std::string(platform::fs::kReplacementCopyName);
+    struct Moment {
+        const char* name;
+        std::function<bool()> when;
+    };
+    const std::vector<Moment> moments = {
+        {"while the tag is read", [] { return true; }},
+        {"while the copy is made", [&] { return std::filesystem::exists(copy); }},
+    };
+    for (const auto& moment : moments) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(moment.name) + ": " + change.name);
+            WriteBytes(file, mine);
+            dialogs.Clear();
+            const OneLoopAction other(moment.when, change.act);
+            auto& form = HandOver(kLyric, "e:\\iPod_Control\\Music\\F01\\SONG.mp3");
+            EXPECT_TRUE(other.done);
+            if (change.after) {
+                EXPECT_TRUE(ReadBytes(file) == *change.after);
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(file));
+            }
+            EXPECT_EQ(form.LyricNotStoredReason(), "the file changed while it was being written");
+            EXPECT_EQ(dialogs.Count(), 0u);
+            ExpectBoxesEmpty(form);
+            ExpectNoCopies();
+            std::filesystem::remove(file);
+        }
+    }
+    // Nobody changes the file: the lyric is stored.
+    WriteBytes(file, mine);
+    auto& form = HandOver(kLyric, "e:\\iPod_Control\\Music\\F01\\SONG.mp3");
+    EXPECT_EQ(form.LyricNotStoredReason(), "");
+    EXPECT_TRUE(ReadBytes(file).find(NewLyricFrame()) != std::string::npos);
+    ExpectNoCopies();
 }
 
 TEST_F(frmTaggerTest, saveID3V1Tag_genreBoxToByte) {
