@@ -109,8 +109,7 @@ TEST_F(MP3BatchTest, demoIPodWithTargetMP3_lyricsInTheMP3FilesAACSongReportedNot
     seen.clear();
     AnswerBoxes(4, seen);
     Click(WidgetOf(m.iPodMiniBoxSyncList));
-    ASSERT_TRUE(
-        WaitUntil([&] { return m.syncStatus.Caption() == "Lyric Download Complete."; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return m.syncStatus.Caption() == "Lyric Download Complete."; }));
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0].title, "Syncing Begining");
     const std::string disclaimer = mainwindow::LyricsDisclaimer;

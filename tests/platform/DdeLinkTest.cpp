@@ -375,7 +375,7 @@ TEST_P(DdeLinkSilentSource, link_noAnswer_waitsWhileSourceHoldsNameElseGivesUpAn
             return;
         }
         pollfd p{listener, POLLIN, 0};
-        if (::poll(&p, 1, 30000) != 1) {
+        if (::poll(&p, 1, kHangMs) != 1) {
             return;
         }
         const platform::UniqueFd c(::accept(listener, nullptr, nullptr));
@@ -385,7 +385,7 @@ TEST_P(DdeLinkSilentSource, link_noAnswer_waitsWhileSourceHoldsNameElseGivesUpAn
             RawSend(c.Get(), param.answer);
         }
         pollfd q{stop0, POLLIN, 0};
-        ::poll(&q, 1, 30000);
+        ::poll(&q, 1, kHangMs);
     });
 
     MainForm main;
@@ -408,7 +408,7 @@ TEST_P(DdeLinkSilentSource, link_noAnswer_waitsWhileSourceHoldsNameElseGivesUpAn
         Loop().Advance(platform::dde::kSourceCheckMs);
         EXPECT_EQ(main.lyricLink.LinkMode(), 0);
     } else {
-        EXPECT_TRUE(Pump([&] { return main.lyricLink.LinkMode() == 0; }, 30000));
+        EXPECT_TRUE(Pump([&] { return main.lyricLink.LinkMode() == 0; }));
         source = std::make_unique<LinkSource>(relay, "Quarnel", "orvaneLinkfrm");
     }
     EXPECT_EQ(main.closes, 0); // never linked, so no LinkClose
