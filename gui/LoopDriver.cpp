@@ -22,6 +22,38 @@ LoopDriver::LoopDriver() {
 
 LoopDriver::~LoopDriver() = default;
 
+void LoopDriver::WatchesChanged() {
+    const auto watches = platform::Loop().Watches();
+    std::map<int, int> wanted(watches.begin(), watches.end());
+    for (auto it = notifiers_.begin(); it != notifiers_.end();) {
+        const auto w = wanted.find(it->first);
+        if (w == wanted.end() || w->second != static_cast<int>(it->second->socket())) {
+            it = notifiers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [id, fd] : wanted) {
+        if (notifiers_.count(id) != 0) {
+            continue;
+        }
+        auto deleteLater = [](QSocketNotifier* n) {
+            n->setEnabled(false);
+            n->deleteLater();
+        };
+        std::unique_ptr<QSocketNotifier, void (*)(QSocketNotifier*)> notifier(
+            new QSocketNotifier(fd, QSocketNotifier::Read), deleteLater);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                         [this, id = id] { WatchReady(id); });
+        notifiers_.emplace(id, std::move(notifier));
+    }
+}
+
+void LoopDriver::WatchReady(int id) {
+    Guarded([id] { platform::Loop().RunWatch(id); });
+    Arm();
+}
+
 void LoopDriver::Arm() {
     auto& loop = platform::Loop();
     std::int64_t ms = loop.HasPosted() ? 0 : loop.MsUntilNextTick();

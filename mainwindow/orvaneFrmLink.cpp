@@ -12,8 +12,13 @@ namespace text = platform::text;
 } // namespace
 
 void orvaneFrm::Timer2_Timer() {
-    if (lyricLink.LinkMode() == 0) {
-        platform::TryStep([this] { lyricLink.SetLinkMode(1); });
+    if (lyricLink.LinkMode() != 0 || platform::TryStep([this] { lyricLink.SetLinkMode(1); })) {
+        return;
+    }
+    // No relay runs: the timer rests until one may have started, and its next tick opens
+    // the link. Where the channel cannot tell, it tries on every tick.
+    if (lyricLink.WakeWhenLinkSourceMayStart([this] { Timer2.Wake(); })) {
+        Timer2.Rest();
     }
 }
 

@@ -48,6 +48,12 @@ settings::settings() : Form("settings") {
     saveMP3.Click = [this] { saveMP3_Click(); };
     Label17.Click = [this] { Label17_Click(); };
     Timer1.Tick = [this] { Timer1_Timer(); };
+    // Timer1 keeps usesame in step with Check1 and the target. Once they agree it has nothing
+    // to do until one of them changes, so it rests until then instead of waking the program
+    // every tick.
+    Check1.Click = [this] { Timer1.Wake(); };
+    saveLyricsTo.Change = [this] { Timer1.Wake(); };
+    usesame.Change = [this] { Timer1.Wake(); };
     Label10.Click = [this] { Label10_Click(); };
     Label11.Click = [this] { Label11_Click(); };
     Label12.Click = [this] { Label12_Click(); };
@@ -227,6 +233,8 @@ void settings::Label17_Click() {
 }
 
 void settings::Timer1_Timer() {
+    // Whatever this tick changes, or what changes while its message is open, wakes it again.
+    Timer1.Rest();
     switch (Check1.Value()) {
     case 1:
         if (Target() == DeliveryTarget::MP3) {

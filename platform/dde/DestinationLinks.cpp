@@ -1,6 +1,7 @@
 #include "platform/dde/DestinationLinks.h"
 
 #include "platform/Failure.h"
+#include "platform/dde/LinkChannel.h"
 #include "platform/dde/LinkFolder.h"
 #include "platform/dde/LinkLifetime.h"
 #include "platform/dde/LinkSource.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -21,9 +23,6 @@ namespace platform::dde {
 namespace {
 
 constexpr int kDefaultTimeoutMs = 5000;
-// A running source answers a link request within milliseconds; one that has not answered
-// after this long is given up, so a new source of the same name is found soon.
-constexpr int kMaxOpenWaitMs = 1000;
 constexpr int kReadsPerTurn = 16;
 constexpr int kWaitSliceMs = 50;
 
@@ -62,8 +61,12 @@ std::optional<Topic> SplitTopic(const std::string& linkTopic) {
 }
 
 // A connected socket to the source listening on path, or none. Only a source run by this
-// user is taken (the caller has checked that its folder is private to this user).
-UniqueFd ConnectTo(const std::filesystem::path& path) {
+// user is taken (the caller has checked that its folder is private to this user). The socket
+// file's identity goes to st.
+UniqueFd ConnectTo(const std::filesystem::path& path, struct stat& st) {
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
+        return {};
+    }
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd) {
         return {};
@@ -128,10 +131,15 @@ std::optional<std::string> DestinationLinks::Connect(TextBox& box) {
     } catch (const Failure&) {
         NoSource();
     }
+    // Watched from before the attempt: a source that starts after it is seen as a change.
+    if (folderWatch_.Watch(path.parent_path())) {
+        triedAt_[&box] = folderWatch_.Changes();
+    }
     if (!FolderUsable(path.parent_path())) {
         NoSource();
     }
-    UniqueFd fd = ConnectTo(path);
+    struct stat st {};
+    UniqueFd fd = ConnectTo(path, st);
     if (!fd) {
         NoSource();
     }
@@ -140,7 +148,9 @@ std::optional<std::string> DestinationLinks::Connect(TextBox& box) {
     link->item = box.LinkItem;
     link->path = path;
     link->serial = nextSerial_++;
-    link->openDeadline = SteadyMs() + std::min(TimeoutMs(box), kMaxOpenWaitMs);
+    link->nextCheck = Loop().NowMs() + kSourceCheckMs;
+    link->socketDevice = st.st_dev;
+    link->socketInode = st.st_ino;
     // The request goes out without waiting: a fresh socket takes a small frame at once, and
     // whatever it did not take the poller sends.
     if (!link->connection.Queue({MessageType::Advise, link->item, {}}) ||
@@ -178,6 +188,23 @@ std::optional<std::string> DestinationLinks::Connect(TextBox& box) {
     std::string first = std::move(opened->inbox.front().text);
     opened->inbox.pop_front();
     return first;
+}
+
+bool DestinationLinks::WakeWhenSourceMayStart(TextBox& box, std::function<void()> wake) {
+    const auto tried = triedAt_.find(&box);
+    return tried != triedAt_.end() &&
+           folderWatch_.WakeOnChange(&box, tried->second, std::move(wake));
+}
+
+void DestinationLinks::Forget(TextBox& box) {
+    triedAt_.erase(&box);
+    folderWatch_.Forget(&box);
+}
+
+bool DestinationLinks::SourceHoldsName(const Link& link) {
+    struct stat st {};
+    return ::lstat(link.path.c_str(), &st) == 0 && st.st_dev == link.socketDevice &&
+           st.st_ino == link.socketInode;
 }
 
 bool DestinationLinks::FolderUsable(const std::filesystem::path& folder) {
@@ -335,10 +362,17 @@ void DestinationLinks::Service(std::uint64_t serial) {
         return;
     }
     if (link->opening) {
-        // A source that ended, or does not answer in time, is given up; the box may try
-        // again later.
-        if (link->ended || SteadyMs() >= link->openDeadline) {
+        // A source that ended is given up, and so is one whose name another source has
+        // taken over meanwhile; the box may try again later. A source that still holds its
+        // name is waited for however long it takes to answer: it may still offer a link.
+        if (link->ended) {
             Close(serial, Tell::Failed);
+        } else if (Loop().NowMs() >= link->nextCheck) {
+            if (SourceHoldsName(*link)) {
+                link->nextCheck = Loop().NowMs() + kSourceCheckMs;
+            } else {
+                Close(serial, Tell::Failed);
+            }
         }
         return;
     }

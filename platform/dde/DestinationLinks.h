@@ -2,6 +2,7 @@
 // The link backend of text boxes (see LinkChannel.h for what it does).
 #include "platform/UniqueFd.h"
 #include "platform/dde/Connection.h"
+#include "platform/dde/LinkFolderWatch.h"
 #include "platform/forms/TextBox.h"
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace platform::dde {
 
@@ -19,6 +21,8 @@ public:
     std::optional<std::string> Connect(TextBox& box) override;
     void Disconnect(TextBox& box) override;
     void Poke(TextBox& box) override;
+    bool WakeWhenSourceMayStart(TextBox& box, std::function<void()> wake) override;
+    void Forget(TextBox& box) override;
 
     std::size_t OpenLinks() const { return links_.size(); }
 
@@ -33,11 +37,14 @@ private:
         std::deque<Message> inbox;
         std::uint64_t serial = 0;
         int pollerId = 0;
-        bool busy = false;             // being read or waited on: the poller leaves it alone
-        bool ended = false;            // the source closed the conversation
-        bool opening = true;           // the link request is not answered yet
-        bool refused = false;          // the source refused the link request (no such item)
-        std::int64_t openDeadline = 0; // steady-clock ms after which an opening link is given up
+        bool busy = false;          // being read or waited on: the poller leaves it alone
+        bool ended = false;         // the source closed the conversation
+        bool opening = true;        // the link request is not answered yet
+        bool refused = false;       // the source refused the link request (no such item)
+        std::int64_t nextCheck = 0; // loop-clock ms at which an unanswered open looks whether
+                                    // its source still holds the name
+        dev_t socketDevice = 0;     // the socket file connected to
+        ino_t socketInode = 0;
     };
 
     Link* Find(std::uint64_t serial);
@@ -61,7 +68,13 @@ private:
     std::map<std::uint64_t, std::unique_ptr<Link>> links_;
     std::map<TextBox*, std::uint64_t> byBox_;
     std::uint64_t nextSerial_ = 1;
+    // True when the socket file at the link's path is still the one it connected to.
+    static bool SourceHoldsName(const Link& link);
+
     std::string reportedFolderProblem_;
+    LinkFolderWatch folderWatch_;
+    // For each box: the watch's count of changes when it last tried to link.
+    std::map<const TextBox*, std::uint64_t> triedAt_;
 };
 
 } // namespace platform::dde

@@ -26,30 +26,57 @@ constexpr int kAcceptsPerTurn = 16;
 constexpr int kReadsPerTurn = 16;
 constexpr std::int64_t kLastFlushMs = 200;
 
-// Binds fd to path, giving way to a socket file left there by a source that ended or held
-// by an older source of the same name. Anything else in the way is refused.
-void BindTakingOver(int fd, const std::filesystem::path& path) {
+void RefuseWhatIsInTheWay(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISSOCK(st.st_mode)) {
+        throw Failure::Described(FailureKind::PathFileAccess,
+                                 "Something other than a link is in the way: " + path.string());
+    }
+}
+
+bool FitsAddress(const std::filesystem::path& path) {
+    return path.native().size() < sizeof(sockaddr_un{}.sun_path);
+}
+
+void Bind(int fd, const std::filesystem::path& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.native().size() + 1);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0) {
-            if (!S_ISSOCK(st.st_mode)) {
-                throw Failure::Described(FailureKind::PathFileAccess,
-                                         "Something other than a link is in the way: " +
-                                             path.string());
-            }
-            ::unlink(path.c_str());
-        }
-        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            return;
-        }
-        if (errno != EADDRINUSE) {
-            break;
-        }
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        throw FailureFromErrno(errno, path.string());
     }
-    throw FailureFromErrno(errno, path.string());
+}
+
+// Makes fd listen under path, giving way to a socket file left there by a source that ended
+// or held by an older source of the same name; anything else in the way is refused. The
+// socket is made ready (bound, private, listening) under a name of its own and then renamed
+// into place in one step, so a destination that sees the name can connect at once, and the
+// name is never without a socket while an older source gives way.
+void ListenAt(int fd, const std::filesystem::path& path) {
+    RefuseWhatIsInTheWay(path);
+    static unsigned made = 0;
+    const auto ready =
+        path.parent_path() / (".new-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+    if (!FitsAddress(ready)) {
+        // No room for a name of its own: bound in place, a moment before it listens.
+        ::unlink(path.c_str());
+        Bind(fd, path);
+        ::chmod(path.c_str(), 0600);
+        if (::listen(fd, kBacklog) != 0) {
+            const int err = errno;
+            ::unlink(path.c_str());
+            throw FailureFromErrno(err, path.string());
+        }
+        return;
+    }
+    ::unlink(ready.c_str()); // left by an earlier process of the same id
+    Bind(fd, ready);
+    ::chmod(ready.c_str(), 0600);
+    if (::listen(fd, kBacklog) != 0 || ::rename(ready.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(ready.c_str());
+        throw FailureFromErrno(err, path.string());
+    }
 }
 
 } // namespace
@@ -65,12 +92,10 @@ LinkSource::LinkSource(Form& form, std::string application, std::string topic)
         throw FailureFromErrno(errno, path_.string());
     }
     try {
-        BindTakingOver(listenFd_.Get(), path_);
-        ::chmod(path_.c_str(), 0600);
+        ListenAt(listenFd_.Get(), path_);
         struct stat st {};
-        if (::listen(listenFd_.Get(), kBacklog) != 0 || ::lstat(path_.c_str(), &st) != 0) {
+        if (::lstat(path_.c_str(), &st) != 0) {
             const int err = errno;
-            ::unlink(path_.c_str());
             throw FailureFromErrno(err, path_.string());
         }
         socketDevice_ = st.st_dev;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <poll.h>
 
 namespace platform {
 
@@ -139,7 +140,68 @@ void EventLoop::RemovePoller(int id) {
     std::erase_if(pollers_, [&](const auto& p) { return p.first == id; });
 }
 
+int EventLoop::AddWatch(int fd, std::function<void()> onReadable) {
+    // Watches and pollers share one sequence of ids, so neither is mistaken for the other.
+    const int id = nextPollerId_++;
+    watches_.push_back({id, fd, std::move(onReadable)});
+    if (backend_ != nullptr) {
+        backend_->WatchesChanged();
+    }
+    return id;
+}
+
+void EventLoop::RemoveWatch(int id) {
+    const auto removed = std::erase_if(watches_, [&](const Watch& w) { return w.id == id; });
+    if (removed > 0 && backend_ != nullptr) {
+        backend_->WatchesChanged();
+    }
+}
+
+bool EventLoop::HasWatch(int id) const {
+    return std::any_of(watches_.begin(), watches_.end(),
+                       [&](const Watch& w) { return w.id == id; });
+}
+
+std::vector<std::pair<int, int>> EventLoop::Watches() const {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& w : watches_) {
+        out.emplace_back(w.id, w.fd);
+    }
+    return out;
+}
+
+void EventLoop::RunWatch(int id) {
+    for (const auto& w : watches_) {
+        if (w.id == id) {
+            auto f = w.onReadable; // the handler may remove its own watch
+            f();
+            return;
+        }
+    }
+}
+
+void EventLoop::RunReadyWatches() {
+    if (watches_.empty()) {
+        return;
+    }
+    std::vector<pollfd> fds;
+    std::vector<int> ids;
+    for (const auto& w : watches_) {
+        fds.push_back({w.fd, POLLIN, 0});
+        ids.push_back(w.id);
+    }
+    if (::poll(fds.data(), fds.size(), 0) <= 0) {
+        return;
+    }
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            RunWatch(ids[i]);
+        }
+    }
+}
+
 void EventLoop::RunPollers() {
+    RunReadyWatches();
     // A poller may add or remove pollers while it runs.
     std::vector<int> ids;
     for (const auto& p : pollers_) {
@@ -200,8 +262,12 @@ void EventLoop::DoEvents() {
 void EventLoop::Reset() {
     timers_.clear();
     pollers_.clear();
+    watches_.clear();
     posted_.clear();
     virtualNow_ = 0;
+    if (backend_ != nullptr) {
+        backend_->WatchesChanged();
+    }
 }
 
 } // namespace platform

@@ -22,6 +22,9 @@ public:
         virtual void ProcessEvents() = 0;
         virtual void TimersChanged() {}
         virtual void PostedEvent() {}
+        // A watch was added or removed: the front end waits for its descriptor to become
+        // readable (and then calls RunWatch), so a watch costs no wake-up while it is quiet.
+        virtual void WatchesChanged() {}
     };
 
     static EventLoop& Instance();
@@ -58,6 +61,19 @@ public:
     static constexpr int PollIntervalMs = 5;
     void RunPollers();
 
+    // Watches run when their descriptor has something to read: a front end waits for it
+    // (Backend::WatchesChanged), and every turn of the loop looks at it without waiting.
+    // Unlike a poller, a quiet watch never wakes the loop.
+    int AddWatch(int fd, std::function<void()> onReadable);
+    void RemoveWatch(int id);
+    bool HasWatch(int id) const;
+    // The watches as (id, descriptor), for a front end.
+    std::vector<std::pair<int, int>> Watches() const;
+    // Runs one watch's handler (a front end saw its descriptor readable).
+    void RunWatch(int id);
+    // Runs the handlers of the watches whose descriptors are readable now.
+    void RunReadyWatches();
+
     // The shortest time between two ticks of a timer: the timers of the platform the program
     // was made for fire at most every 15.6 ms, whatever their interval, so that a 1 ms timer
     // costs an idle program next to nothing. In whole milliseconds that is 16.
@@ -88,6 +104,12 @@ private:
     Backend* backend_ = nullptr;
     std::vector<std::pair<int, std::function<void()>>> pollers_;
     int nextPollerId_ = 1;
+    struct Watch {
+        int id;
+        int fd;
+        std::function<void()> onReadable;
+    };
+    std::vector<Watch> watches_;
 };
 
 inline EventLoop& Loop() {

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <unistd.h>
 
@@ -102,8 +104,39 @@ void ScriptFileDialogs::Log(const std::string& title, const std::string& text) c
     (void)::write(fd.Get(), line.data(), line.size());
 }
 
+namespace {
+// The longest a scripted box stays open: "after" at most a minute, "until" at most ten.
+constexpr long kMaxAfterMs = 60'000;
+constexpr long kMaxUntilMs = 600'000;
+constexpr long kVirtualStepMs = 1;
+
+// Runs the message loop under the open box while keepOpen holds, at most maxMs.
+void KeepOpen(long maxMs, const std::function<bool()>& keepOpen) {
+    const auto deadline = Loop().NowMs() + maxMs;
+    while (Loop().NowMs() < deadline && keepOpen()) {
+        if (Loop().IsVirtual()) {
+            Loop().Advance(kVirtualStepMs);
+            continue;
+        }
+        DoEvents();
+        Loop().RunDue();
+        ::usleep(2000);
+    }
+}
+} // namespace
+
 // "<answer> after <ms>": the box stays open that long, the message loop running under it.
+// "<answer> until <file>": the box stays open until the file exists (another program, a
+// test for instance, says when), the message loop running under it.
 std::string ScriptFileDialogs::TakeWait(const std::string& line) {
+    if (const auto at = line.find(" until "); at != std::string::npos) {
+        const std::filesystem::path file = line.substr(at + 7);
+        KeepOpen(kMaxUntilMs, [&] {
+            std::error_code ec;
+            return !std::filesystem::exists(file, ec);
+        });
+        return line.substr(0, at);
+    }
     const auto at = line.find(" after ");
     if (at == std::string::npos) {
         return line;
@@ -114,16 +147,11 @@ std::string ScriptFileDialogs::TakeWait(const std::string& line) {
     } catch (const std::exception&) {
         ms = 0;
     }
-    ms = std::clamp(ms, 0L, 60'000L);
+    ms = std::clamp(ms, 0L, kMaxAfterMs);
     if (Loop().IsVirtual()) {
         Loop().Advance(ms);
     } else {
-        const auto deadline = Loop().NowMs() + ms;
-        while (Loop().NowMs() < deadline) {
-            DoEvents();
-            Loop().RunDue();
-            ::usleep(2000);
-        }
+        KeepOpen(ms, [] { return true; });
     }
     return line.substr(0, at);
 }

@@ -2,8 +2,9 @@
 // Message boxes answered from a script file, for runs without a person (tests of whole
 // programs). The script holds one answer per line: OK, Cancel, Yes, No, Abort, Retry or
 // Ignore for a message box, "input:<text>" for an input box. Each box takes the next line;
-// a message box's line may end in " after <ms>" to keep the box open that long (timers and
-// links are served meanwhile); a line that is not one of the box's own buttons, an empty line, and
+// a message box's line may end in " after <ms>" to keep the box open that long, or in
+// " until <file>" to keep it open until that file exists (timers and links are served
+// meanwhile); a line that is not one of the box's own buttons, an empty line, and
 // every box after the script ran out get the box's default answer (DefaultAnswer; an input box's
 // default text). Every box shown is appended to a log file as one line: the title, a tab, and the
 // text, with backslashes, line breaks and tabs written as \\, \n, \r and \t.

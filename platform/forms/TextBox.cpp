@@ -21,8 +21,11 @@ TextBox::TextBox(Form& owner, std::string name, int index)
     : Control(owner, ControlKind::TextBox, std::move(name), index) {}
 
 TextBox::~TextBox() {
-    if (linkMode_ != 0 && LinkBackend() != nullptr) {
-        LinkBackend()->Disconnect(*this);
+    if (LinkBackend() != nullptr) {
+        if (linkMode_ != 0) {
+            LinkBackend()->Disconnect(*this);
+        }
+        LinkBackend()->Forget(*this);
     }
 }
 
@@ -68,6 +71,11 @@ void TextBox::LinkPoke() {
         Fail(FailureKind::LinkNotOpen);
     }
     LinkBackend()->Poke(*this);
+}
+
+bool TextBox::WakeWhenLinkSourceMayStart(std::function<void()> wake) {
+    return linkMode_ == 0 && LinkBackend() != nullptr &&
+           LinkBackend()->WakeWhenSourceMayStart(*this, std::move(wake));
 }
 
 void TextBox::LinkReceived(const std::string& text) {

@@ -3,6 +3,7 @@
 // must do for it.
 #include "platform/forms/Control.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,11 @@ public:
     void SetLinkMode(int mode);
     // Sends the text to the source's item.
     void LinkPoke();
+    // After setting LinkMode to 1 failed: arranges that wake is called once, from the loop,
+    // when a source of the link's topic may have started, so the next try may succeed.
+    // False when the channel cannot tell (no watch to be had, or something changed since
+    // the failed try): try again on the next tick then.
+    bool WakeWhenLinkSourceMayStart(std::function<void()> wake);
     // Called by the link channel: new text from the source, the link closed, or a link being
     // opened given up (the source refused it or did not answer in time; no LinkClose).
     void LinkReceived(const std::string& text);
@@ -57,6 +63,12 @@ public:
     virtual std::optional<std::string> Connect(TextBox& box) = 0;
     virtual void Disconnect(TextBox& box) = 0;
     virtual void Poke(TextBox& box) = 0; // throws Failure when not connected
+    // See TextBox::WakeWhenLinkSourceMayStart. A channel that cannot tell returns false.
+    virtual bool WakeWhenSourceMayStart(TextBox& /*box*/, std::function<void()> /*wake*/) {
+        return false;
+    }
+    // The box goes away: nothing kept for it may be used any more.
+    virtual void Forget(TextBox& /*box*/) {}
 };
 void SetTextLinkBackend(TextLinkBackend* backend);
 

@@ -17,7 +17,21 @@ Timer::~Timer() {
 }
 
 bool Timer::Live() const {
-    return Owner().Loaded();
+    return Owner().Loaded() && !resting_;
+}
+
+void Timer::Rest() {
+    if (!resting_) {
+        resting_ = true;
+        Loop().TimerStateChanged(*this);
+    }
+}
+
+void Timer::Wake() {
+    if (resting_) {
+        resting_ = false;
+        Loop().TimerStateChanged(*this);
+    }
 }
 
 void Timer::SetInterval(int ms) {
@@ -25,11 +39,13 @@ void Timer::SetInterval(int ms) {
         InvalidValue();
     }
     interval_ = ms;
+    resting_ = false;
     Loop().TimerStateChanged(*this);
 }
 
 void Timer::SetEnabled(bool enabled) {
     timerEnabled_ = enabled;
+    resting_ = false;
     Loop().TimerStateChanged(*this);
 }
 

@@ -28,7 +28,10 @@ protected:
     testsupport::ScopedPlatform& Platform() { return *platform_; }
 
     // Lets Qt run until the condition holds or the time is up; returns the condition.
-    static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
+    // Runs Qt's loop until the condition holds; false when it still does not after timeoutMs
+    // (by default a time that only a hang exceeds, so a loaded machine never fails a test).
+    static constexpr int kHangMs = 60000;
+    static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kHangMs);
     // Lets Qt run for a while.
     static void Pump(int ms);
 

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -32,7 +33,7 @@ TEST_F(LoopDriverTest, timer_enabled_ticksOnRealClockAndStopsWhenDisabled) {
     SampleForm form;
     form.Load();
     form.ticker.SetEnabled(true);
-    ASSERT_TRUE(WaitUntil([&] { return form.ticks >= 3; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return form.ticks >= 3; }));
     form.ticker.SetEnabled(false);
     const int ticks = form.ticks;
     Pump(100);
@@ -64,7 +65,7 @@ TEST_F(LoopDriverTest, messageBox_openFromTimerTick_timersKeepTicking) {
             qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
         });
     });
-    ASSERT_TRUE(WaitUntil([&] { return ticksUnderBox >= 0; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return ticksUnderBox >= 0; }));
     EXPECT_EQ(boxes, 1);
     EXPECT_GE(ticksUnderBox, 5); // 300 ms at 20 ms a tick
 }
@@ -89,18 +90,23 @@ TEST_F(LoopDriverTest, timer_oneMillisecondUnderItsOwnBox_givesOneBoxAndKeepsTic
         }
     };
     Loop().TimerStateChanged(watch);
+    // The user closes the message once the timer has ticked 10 times under it.
+    constexpr int kTicksUnderBox = 10;
     OnNextModal([&](QWidget* modal) {
-        QTimer::singleShot(300, modal, [&, modal] {
-            ticksAtClose = ticks;
-            qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+        auto* check = new QTimer(modal);
+        QObject::connect(check, &QTimer::timeout, modal, [&, modal] {
+            if (ticksAtClose < 0 && ticks - ticksAtOpen >= kTicksUnderBox) {
+                ticksAtClose = ticks;
+                qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+            }
         });
+        check->start(5);
     });
     form.option.SetValue(1);
     ASSERT_TRUE(WaitUntil([&] { return ticksAtClose >= 0; }));
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(form.option.Value(), 0);
-    // 300 ms at one tick every 16 ms (the timers' floor), however coarse.
-    EXPECT_GT(ticksAtClose - ticksAtOpen, 8);
+    EXPECT_GE(ticksAtClose - ticksAtOpen, kTicksUnderBox);
 }
 
 TEST_F(LoopDriverTest, oneMillisecondTimer_ticksAtMostEveryFloor) {
@@ -112,10 +118,10 @@ TEST_F(LoopDriverTest, oneMillisecondTimer_ticksAtMostEveryFloor) {
     QElapsedTimer clock;
     clock.start();
     Loop().TimerStateChanged(fast);
-    Pump(400);
+    ASSERT_TRUE(WaitUntil([&] { return ticks >= 10; }));
+    Pump(100);
     fast.SetEnabled(false);
     const auto elapsed = clock.elapsed();
-    EXPECT_GT(ticks, 0);
     EXPECT_LE(ticks, elapsed / EventLoop::TimerFloorMs + 1);
 }
 
@@ -203,13 +209,38 @@ TEST_F(LoopDriverTest, posted_event_runsOnNextTurnNotInCaller) {
     bool ran = false;
     Loop().Post([&] { ran = true; });
     EXPECT_FALSE(ran);
-    EXPECT_TRUE(WaitUntil([&] { return ran; }, 1000));
+    EXPECT_TRUE(WaitUntil([&] { return ran; }));
+}
+
+TEST_F(LoopDriverTest, watch_quietCostsNoWakeUp_readableRunsItsHandler) {
+    int fds[2] = {-1, -1};
+    ASSERT_EQ(::pipe(fds), 0);
+    int runs = 0;
+    const int id = Loop().AddWatch(fds[0], [&] {
+        ++runs;
+        char c = 0;
+        (void)::read(fds[0], &c, 1);
+    });
+    auto& driver = gui::QtFrontEnd::Current()->Driver();
+    EXPECT_EQ(driver.WatchedDescriptors(), 1u);
+    EXPECT_EQ(driver.ArmedMs(), -1); // nothing due: no wake-up armed for a quiet watch
+    Pump(50);
+    EXPECT_EQ(runs, 0);
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    EXPECT_TRUE(WaitUntil([&] { return runs == 1; }));
+    Loop().RemoveWatch(id);
+    EXPECT_EQ(driver.WatchedDescriptors(), 0u);
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    Pump(50);
+    EXPECT_EQ(runs, 1);
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 TEST_F(LoopDriverTest, poller_registered_runsRepeatedly) {
     int polls = 0;
     const int id = Loop().AddPoller([&] { ++polls; });
-    EXPECT_TRUE(WaitUntil([&] { return polls >= 5; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return polls >= 5; }));
     Loop().RemovePoller(id);
 }
 

@@ -134,8 +134,7 @@ TEST_F(MP3BatchTest, demoIPodWithTargetMP3_lyricsInTheMP3FilesAACSongReportedNot
     // The end line says that the AAC song's lyric was not stored.
     const std::string end = "Lyric Download Complete. Not stored: 1 of 3 songs; the last: Frankie "
                             "and Johnny by Traditional; the file has no ID3v2.3 tag.";
-    ASSERT_TRUE(WaitUntil([&] { return m.syncStatus.Caption() == end; }, 10000))
-        << m.syncStatus.Caption();
+    ASSERT_TRUE(WaitUntil([&] { return m.syncStatus.Caption() == end; })) << m.syncStatus.Caption();
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0].title, "Syncing Begining");
     const std::string disclaimer = mainwindow::LyricsDisclaimer;

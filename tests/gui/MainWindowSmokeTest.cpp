@@ -240,7 +240,9 @@ TEST_F(MainWindowSmokeTest, featuredPageLink_startsRegisteredRelayAndLyricsShow)
     const testsupport::ScopedEnv registryStore{"ORVANE_Registry", t + "/registry"};
     const testsupport::ScopedEnv data{"XDG_DATA_HOME", t + "/xdg-data"};
     const testsupport::ScopedEnv config{"XDG_CONFIG_HOME", t + "/xdg-config"};
-    testsupport::WriteBytes(temp / "script", "");
+    // The relay's notice stays open until the window has linked it, so the relay's short
+    // life after it offers the link never decides the test.
+    testsupport::WriteBytes(temp / "script", "OK until " + t + "/release\n");
     dde::InstallLinkChannel();
     {
         using namespace platform::registry;
@@ -255,8 +257,8 @@ TEST_F(MainWindowSmokeTest, featuredPageLink_startsRegisteredRelayAndLyricsShow)
     m.Show();
     auto* browser = qobject_cast<QTextBrowser*>(WidgetOf(m.featuredBrowser));
     ASSERT_NE(browser, nullptr);
-    ASSERT_TRUE(WaitUntil(
-        [&] { return browser->toPlainText().contains(QStringLiteral("Amazing")); }, 5000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return browser->toPlainText().contains(QStringLiteral("Amazing")); }));
 
     // Where the k3x link stands on the page.
     QPoint at;
@@ -275,7 +277,9 @@ TEST_F(MainWindowSmokeTest, featuredPageLink_startsRegisteredRelayAndLyricsShow)
     }
     ASSERT_FALSE(at.isNull());
     Click(browser->viewport(), at);
-    ASSERT_TRUE(WaitUntil([&] { return m.songName.Text() == "Amazing Grace"; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return m.lyricLink.LinkMode() == 1; }));
+    testsupport::WriteBytes(temp / "release", "");
+    ASSERT_TRUE(WaitUntil([&] { return m.songName.Text() == "Amazing Grace"; }));
     EXPECT_EQ(m.downloadStatus.Caption(), "Click the iPod to download these lyrics");
     EXPECT_TRUE(m.lyricsFrame.Visible());
     // The relay itself showed its notice (answered from the script).

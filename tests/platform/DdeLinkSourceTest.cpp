@@ -40,7 +40,7 @@ TEST_F(DdeLinkSourceTest, manyIdlePeers_destinationStillLinksAtOnceAndIdlersAreD
     EXPECT_EQ(main.lyricLink.Text(), "k3x -find");
 
     // Every silent peer is let go soon; the destination that asked stays linked.
-    EXPECT_TRUE(Pump([&] { return source.LinkCount() == 1; }, 5000));
+    EXPECT_TRUE(Pump([&] { return source.LinkCount() == 1; }));
     std::size_t closed = 0;
     for (const auto& fd : idle) {
         closed += ClosedByPeer(fd.Get()) ? 1u : 0u;
@@ -59,6 +59,6 @@ TEST_F(DdeLinkSourceTest, peerSendingHalfARequest_isDroppedLikeASilentOne) {
     RawSend(fd.Get(), U32(13) + "A"); // a frame header that promises more than ever comes
     Loop().Advance(1);
     EXPECT_EQ(source.LinkCount(), 1u);
-    EXPECT_TRUE(Pump([&] { return source.LinkCount() == 0; }, 5000));
+    EXPECT_TRUE(Pump([&] { return source.LinkCount() == 0; }));
     EXPECT_TRUE(ClosedByPeer(fd.Get()));
 }

@@ -347,8 +347,10 @@ TEST_F(DdeLinkTest, linkFolderMissing_destinationFailsWithoutMessage) {
 // Sources that take the connection but give no usable answer to the link request.
 struct SilentSourceCase {
     const char* name;
-    bool accepts;
+    bool accepts;       // takes the connection in (else it stays in the listen queue)
     std::string answer; // sent after reading the request; empty: none
+    bool ends;          // the source goes away after the request was sent
+    bool waitedFor;     // the open stays pending for as long as the source holds its name
 };
 
 void PrintTo(const SilentSourceCase& c, std::ostream* out) {
@@ -358,7 +360,8 @@ void PrintTo(const SilentSourceCase& c, std::ostream* out) {
 class DdeLinkSilentSource : public DdeTest,
                             public ::testing::WithParamInterface<SilentSourceCase> {};
 
-TEST_P(DdeLinkSilentSource, link_noAnswer_returnsAtOnceThenIsGivenUpAndRetried) {
+TEST_P(DdeLinkSilentSource, link_noAnswer_waitsWhileSourceHoldsNameElseGivesUpAndRetries) {
+    const auto& param = GetParam();
     platform::dde::MakePrivateFolder(linkFolder);
     const auto path = platform::dde::SocketPath("Quarnel", "orvaneLinkfrm");
     auto listener = RawListen(path);
@@ -367,14 +370,12 @@ TEST_P(DdeLinkSilentSource, link_noAnswer_returnsAtOnceThenIsGivenUpAndRetried) 
     ASSERT_EQ(::pipe(stopFds), 0);
     const platform::UniqueFd stopRead(stopFds[0]);
     const platform::UniqueFd stopWrite(stopFds[1]);
-    std::thread fake([listener = listener.Get(), stop0 = stopRead.Get(), param = GetParam()] {
+    std::thread fake([listener = listener.Get(), stop0 = stopRead.Get(), param] {
         if (!param.accepts) {
-            pollfd p{stop0, POLLIN, 0};
-            ::poll(&p, 1, 10000);
             return;
         }
         pollfd p{listener, POLLIN, 0};
-        if (::poll(&p, 1, 5000) != 1) {
+        if (::poll(&p, 1, kHangMs) != 1) {
             return;
         }
         const platform::UniqueFd c(::accept(listener, nullptr, nullptr));
@@ -384,34 +385,49 @@ TEST_P(DdeLinkSilentSource, link_noAnswer_returnsAtOnceThenIsGivenUpAndRetried) 
             RawSend(c.Get(), param.answer);
         }
         pollfd q{stop0, POLLIN, 0};
-        ::poll(&q, 1, 10000);
+        ::poll(&q, 1, kHangMs);
     });
 
     MainForm main;
-    main.lyricLink.LinkTimeout = 600; // a minute: the open gives up sooner all the same
+    main.lyricLink.LinkTimeout = 10; // a second: the open waits longer all the same
     // Returns without waiting for the answer: a wait would end in a time-out failure.
     EXPECT_EQ(FailureNumber([&] { main.lyricLink.SetLinkMode(1); }), 0);
     EXPECT_EQ(main.lyricLink.LinkMode(), 1);
-    EXPECT_TRUE(Pump([&] { return main.lyricLink.LinkMode() == 0; }, 5000));
+    if (param.ends) {
+        listener.Reset(); // the request still waits in its queue; the socket file stays
+    }
+    RelayForm relay;
+    relay.lyricUrl.SetText("k3x -find");
+    std::unique_ptr<LinkSource> source;
+    if (param.waitedFor) {
+        // However long the source takes to answer, it may still offer a link.
+        Loop().Advance(60 * platform::dde::kSourceCheckMs);
+        EXPECT_EQ(main.lyricLink.LinkMode(), 1);
+        // Another source takes the name over: the silent one is given up at the next look.
+        source = std::make_unique<LinkSource>(relay, "Quarnel", "orvaneLinkfrm");
+        Loop().Advance(platform::dde::kSourceCheckMs);
+        EXPECT_EQ(main.lyricLink.LinkMode(), 0);
+    } else {
+        EXPECT_TRUE(Pump([&] { return main.lyricLink.LinkMode() == 0; }));
+        source = std::make_unique<LinkSource>(relay, "Quarnel", "orvaneLinkfrm");
+    }
     EXPECT_EQ(main.closes, 0); // never linked, so no LinkClose
     EXPECT_TRUE(main.received.empty());
+    // The next open links the source that holds the name now.
+    main.lyricLink.SetLinkMode(1);
+    EXPECT_EQ(main.lyricLink.Text(), "k3x -find");
 
     (void)::write(stopWrite.Get(), "x", 1);
     fake.join();
-    listener.Reset(); // the fake source ends, leaving its socket file behind
-    // A source that answers takes the name over; the next open links it.
-    RelayForm relay;
-    relay.lyricUrl.SetText("k3x -find");
-    auto source = std::make_unique<LinkSource>(relay, "Quarnel", "orvaneLinkfrm");
-    main.lyricLink.SetLinkMode(1);
-    EXPECT_EQ(main.lyricLink.Text(), "k3x -find");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DdeLinkSilentSource,
-    ::testing::Values(SilentSourceCase{"neverAccepts", false, ""},
-                      SilentSourceCase{"acceptsButNeverAnswers", true, ""},
+    ::testing::Values(SilentSourceCase{"neverAccepts", false, "", false, true},
+                      SilentSourceCase{"acceptsButNeverAnswers", true, "", false, true},
+                      SilentSourceCase{"endsWithoutAnswer", false, "", true, false},
                       SilentSourceCase{"refusesTheItem", true,
                                        platform::dde::EncodeFrame({platform::dde::MessageType::Nack,
-                                                                   "lyricUrl", ""})}),
+                                                                   "lyricUrl", ""}),
+                                       false, false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });

@@ -41,7 +41,7 @@ TEST_P(DdeMalformedToSource, badFrame_sourceClosesThatConversationOnly) {
     auto fd = RawConnect(source.SocketPath());
     ASSERT_GE(fd.Get(), 0);
     RawSend(fd.Get(), GetParam().bytes);
-    const auto outcome = ReadUntilClosed(fd.Get(), 3000, PumpOnce);
+    const auto outcome = ReadUntilClosed(fd.Get(), kHangMs, PumpOnce);
     fd.Reset();
     EXPECT_TRUE(outcome.closed);
     EXPECT_EQ(outcome.bytes, "");
@@ -72,10 +72,21 @@ TEST_F(DdeTest, wellFormedAdvise_fromRawPeer_isAnsweredAndKeptOpen) {
     LinkSource source(relay, "Quarnel", "orvaneLinkfrm");
     auto fd = RawConnect(source.SocketPath());
     RawSend(fd.Get(), EncodeFrame({MessageType::Advise, "lyricurl", ""}));
-    const auto outcome = ReadUntilClosed(fd.Get(), 300, PumpOnce);
+    const std::string answer = EncodeFrame({MessageType::Data, "lyricurl", "k3x"});
+    // Read until the answer is in (however long the source takes), then a while longer.
+    ReadOutcome outcome;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMs);
+    while (outcome.bytes.size() < answer.size() && !outcome.closed &&
+           std::chrono::steady_clock::now() < end) {
+        const auto part = ReadUntilClosed(fd.Get(), 10, PumpOnce);
+        outcome.bytes += part.bytes;
+        outcome.closed = part.closed;
+    }
+    const auto later = ReadUntilClosed(fd.Get(), 300, PumpOnce);
     fd.Reset();
-    EXPECT_FALSE(outcome.closed);
-    EXPECT_EQ(outcome.bytes, EncodeFrame({MessageType::Data, "lyricurl", "k3x"}));
+    EXPECT_EQ(outcome.bytes, answer);
+    EXPECT_FALSE(outcome.closed || later.closed); // kept open
+    EXPECT_EQ(later.bytes, "");
 }
 
 class DdeMalformedFromSource : public DdeTest,
@@ -89,7 +100,7 @@ TEST_P(DdeMalformedFromSource, badFrameAfterLink_destinationSeesLinkClose) {
     // A fake source: answers the link, then sends the bad bytes and waits for the end.
     std::thread fake([listener = listener.Get(), bad] {
         pollfd p{listener, POLLIN, 0};
-        if (::poll(&p, 1, 5000) != 1) {
+        if (::poll(&p, 1, kHangMs) != 1) {
             return;
         }
         const platform::UniqueFd c(::accept(listener, nullptr, nullptr));
@@ -97,7 +108,7 @@ TEST_P(DdeMalformedFromSource, badFrameAfterLink_destinationSeesLinkClose) {
         (void)::recv(c.Get(), request, sizeof request, 0);
         RawSend(c.Get(), EncodeFrame({MessageType::Data, "lyricUrl", "x"}));
         RawSend(c.Get(), bad);
-        ReadUntilClosed(c.Get(), 5000);
+        ReadUntilClosed(c.Get(), kHangMs);
     });
 
     MainForm main;

@@ -27,6 +27,11 @@
 
 namespace ddetest {
 
+// How long a test waits for what must happen, in real time, before it counts as a hang.
+// Waits return as soon as their condition holds, so on a loaded machine a passing test
+// takes only as long as it must, and only a failing run waits this long.
+inline constexpr int kHangMs = 60000;
+
 // The source side: one linked text box and one more.
 class RelayForm : public platform::Form {
 public:
@@ -73,7 +78,7 @@ protected:
     }
 
     // Turns the loop (virtual clock) until the condition holds or real time runs out.
-    static bool Pump(const std::function<bool()>& done, int timeoutMs = 3000) {
+    static bool Pump(const std::function<bool()>& done, int timeoutMs = kHangMs) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < end) {
             platform::Loop().Advance(1);

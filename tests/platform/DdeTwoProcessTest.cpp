@@ -78,7 +78,7 @@ bool BecomeNobody() {
 }
 
 // A child process serving a relay form until it is poked "kill" (then it exits at once,
-// without closing anything itself) or ten seconds pass.
+// without closing anything itself) or twice the hang time passes.
 pid_t StartChildRelay(const ReadySignal& ready) {
     return ForkChild([&ready] {
         RelayForm relay;
@@ -93,7 +93,7 @@ pid_t StartChildRelay(const ReadySignal& ready) {
         };
         LinkSource source(relay, "Quarnel", "orvaneLinkFrm");
         ready.Send();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * kHangMs);
         while (std::chrono::steady_clock::now() < end) {
             source.Service();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -128,7 +128,7 @@ using DdeTwoProcessTest = DdeTest;
 TEST_F(DdeTwoProcessTest, childSource_textAtOnceChangePokeAndEndOnKill) {
     ReadySignal ready;
     const pid_t child = StartChildRelay(ready);
-    ASSERT_TRUE(ready.Wait(5000));
+    ASSERT_TRUE(ready.Wait(kHangMs));
 
     MainForm main;
     main.lyricLink.SetLinkMode(1);
@@ -146,19 +146,19 @@ TEST_F(DdeTwoProcessTest, childSource_textAtOnceChangePokeAndEndOnKill) {
     EXPECT_NO_THROW(main.lyricLink.LinkPoke());
     EXPECT_TRUE(Pump([&] { return main.lyricLink.LinkMode() == 0; }));
     EXPECT_EQ(main.closes, 1);
-    EXPECT_EQ(WaitExit(child, 5000), 0);
+    EXPECT_EQ(WaitExit(child, kHangMs), 0);
 }
 
 TEST_F(DdeTwoProcessTest, childSourceKilled_linkClosesAndItsSocketIsTakenOver) {
     ReadySignal ready;
     const pid_t child = StartChildRelay(ready);
-    ASSERT_TRUE(ready.Wait(5000));
+    ASSERT_TRUE(ready.Wait(kHangMs));
     MainForm main;
     main.lyricLink.SetLinkMode(1);
     ASSERT_TRUE(Pump([&] { return main.lyricLink.Text() == "k3x -find"; }));
 
     ::kill(child, SIGKILL);
-    EXPECT_EQ(WaitExit(child, 5000), -1);
+    EXPECT_EQ(WaitExit(child, kHangMs), -1);
     EXPECT_TRUE(Pump([&] { return main.lyricLink.LinkMode() == 0; }));
     EXPECT_EQ(main.closes, 1);
 
@@ -194,10 +194,10 @@ TEST_F(DdeTwoProcessTest, peerOfAnotherUser_isRefusedBySource) {
         }
         RawSend(fd.Get(), EncodeFrame({MessageType::Advise, "lyricUrl", ""}));
         RawSend(fd.Get(), EncodeFrame({MessageType::Poke, "lyricUrl", "kill"}));
-        const auto outcome = ReadUntilClosed(fd.Get(), 3000);
+        const auto outcome = ReadUntilClosed(fd.Get(), kHangMs);
         return !outcome.closed ? 3 : outcome.bytes.empty() ? 0 : 1;
     });
-    EXPECT_EQ(WaitExit(child, 10000, [] { platform::Loop().Advance(1); }), 0);
+    EXPECT_EQ(WaitExit(child, kHangMs, [] { platform::Loop().Advance(1); }), 0);
     EXPECT_EQ(relay.lyricUrl.Text(), "secret");
     EXPECT_EQ(source.LinkCount(), 0u);
 }
@@ -224,7 +224,7 @@ TEST_F(DdeTwoProcessTest, sourceOfAnotherUser_isRefusedByDestination) {
             RawSend(c, EncodeFrame({MessageType::Data, "lyricUrl", "stolen"}));
         }
     });
-    ASSERT_TRUE(ready.Wait(5000));
+    ASSERT_TRUE(ready.Wait(kHangMs));
     // The foreign socket reached through our own private folder.
     platform::dde::MakePrivateFolder(linkFolder);
     std::filesystem::create_symlink(foreign, linkFolder / "quarnel.orvanelinkfrm");
@@ -234,7 +234,7 @@ TEST_F(DdeTwoProcessTest, sourceOfAnotherUser_isRefusedByDestination) {
     EXPECT_EQ(main.lyricLink.Text(), "");
     EXPECT_EQ(main.lyricLink.LinkMode(), 0);
     ::kill(child, SIGKILL);
-    WaitExit(child, 5000);
+    WaitExit(child, kHangMs);
 }
 
 TEST_F(DdeTwoProcessTest, childEndsThroughEnd_lastTextSentSocketRemovedNoCrash) {
@@ -247,14 +247,14 @@ TEST_F(DdeTwoProcessTest, childEndsThroughEnd_lastTextSentSocketRemovedNoCrash) 
         auto& own = platform::FormInstance<GlobalMainForm>::Get();
         own.lyricLink.SetLinkMode(1);
         ready.Send();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * kHangMs);
         while (std::chrono::steady_clock::now() < end) {
             platform::Loop().RunPollers();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return 3;
     });
-    ASSERT_TRUE(ready.Wait(5000));
+    ASSERT_TRUE(ready.Wait(kHangMs));
     MainForm main;
     main.lyricLink.SetLinkMode(1);
     EXPECT_TRUE(Pump([&] { return main.lyricLink.Text() == "bye"; }));
@@ -262,6 +262,6 @@ TEST_F(DdeTwoProcessTest, childEndsThroughEnd_lastTextSentSocketRemovedNoCrash) 
     main.lyricLink.LinkPoke();
     EXPECT_TRUE(Pump([&] { return main.lyricLink.LinkMode() == 0; }));
     EXPECT_EQ(main.received.back(), "last words");
-    EXPECT_EQ(WaitExit(child, 5000), 0); // exit status 0: no crash while statics die
+    EXPECT_EQ(WaitExit(child, kHangMs), 0); // exit status 0: no crash while statics die
     EXPECT_FALSE(std::filesystem::exists(linkFolder / "quarnel.orvanelinkfrm"));
 }

@@ -7,6 +7,8 @@
 #include "platform/forms/TextBox.h"
 #include "platform/forms/Timer.h"
 
+#include <unistd.h>
+
 using namespace platform;
 
 namespace {
@@ -151,4 +153,91 @@ TEST_F(EventLoopTest, shortIntervals_tickAtMostEveryFloor) {
         timer.SetEnabled(false);
         TickFormInstance::Reset();
     }
+}
+
+TEST_F(EventLoopTest, restingTimer_staysEnabledTicksNotUntilWokenThenOneIntervalLater) {
+    auto& f = TickFormInstance::Get();
+    f.slow.SetEnabled(false);
+    f.fast.Tick = [&f] {
+        f.ticks.push_back("fast@" + std::to_string(Loop().NowMs()));
+        f.fast.Rest(); // nothing more to do until something changes
+    };
+    Loop().Advance(1000);
+    EXPECT_EQ(f.ticks, (std::vector<std::string>{"fast@100"}));
+    EXPECT_TRUE(f.fast.Enabled());
+    EXPECT_TRUE(f.fast.Resting());
+    EXPECT_EQ(Loop().MsUntilNextTick(), -1); // nothing wakes the loop meanwhile
+
+    f.fast.Wake();
+    f.fast.Wake(); // a second wake changes nothing
+    Loop().Advance(1000);
+    EXPECT_EQ(f.ticks, (std::vector<std::string>{"fast@100", "fast@1100"}));
+
+    // Enabling a resting timer again (or setting its interval) wakes it as well.
+    f.fast.SetEnabled(true);
+    EXPECT_FALSE(f.fast.Resting());
+    Loop().Advance(100);
+    EXPECT_EQ(f.ticks.back(), "fast@2100");
+}
+
+namespace {
+// A pipe: what is written to one end can be read from the other.
+struct Pipe {
+    Pipe() {
+        int fds[2] = {-1, -1};
+        EXPECT_EQ(::pipe(fds), 0);
+        readEnd = fds[0];
+        writeEnd = fds[1];
+    }
+    ~Pipe() {
+        ::close(readEnd);
+        ::close(writeEnd);
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    void Write() const { EXPECT_EQ(::write(writeEnd, "x", 1), 1); }
+    void Drain() const {
+        char c = 0;
+        EXPECT_EQ(::read(readEnd, &c, 1), 1);
+    }
+    int readEnd;
+    int writeEnd;
+};
+} // namespace
+
+TEST_F(EventLoopTest, watch_runsOnTurnsWhileReadableOnlyAndNotOnceRemoved) {
+    Pipe pipe;
+    int runs = 0;
+    const int id = Loop().AddWatch(pipe.readEnd, [&] {
+        ++runs;
+        pipe.Drain();
+    });
+    EXPECT_TRUE(Loop().HasWatch(id));
+    EXPECT_EQ(Loop().MsUntilNextTick(), -1); // a quiet watch needs no wake-up
+    Loop().Advance(100);
+    DoEvents();
+    EXPECT_EQ(runs, 0);
+
+    pipe.Write();
+    DoEvents();
+    EXPECT_EQ(runs, 1);
+    Loop().Advance(100); // drained: quiet again
+    EXPECT_EQ(runs, 1);
+
+    Loop().RemoveWatch(id);
+    EXPECT_FALSE(Loop().HasWatch(id));
+    pipe.Write();
+    Loop().Advance(100);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(EventLoopTest, watch_forgottenWhenLoopRestarts) {
+    Pipe pipe;
+    int runs = 0;
+    const int id = Loop().AddWatch(pipe.readEnd, [&] { ++runs; });
+    Platform().RestartLoop();
+    EXPECT_FALSE(Loop().HasWatch(id));
+    pipe.Write();
+    DoEvents();
+    EXPECT_EQ(runs, 0);
 }

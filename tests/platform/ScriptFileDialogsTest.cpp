@@ -2,7 +2,10 @@
 #include "support/TempDir.h"
 
 #include "platform/config/Config.h"
+#include "platform/forms/EventLoop.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/ScriptFileDialogs.h"
+#include "platform/forms/Timer.h"
 
 #include <gtest/gtest.h>
 
@@ -125,4 +128,37 @@ TEST(ScriptFileDialogs, fromSettings_onlyWhenAsked) {
     Config::Instance().Clear();
     Config::Instance().Set("DialogLog", (temp / "log2").string());
     EXPECT_EQ(DialogsFromSettings(), nullptr); // a log alone asks for nothing
+}
+
+namespace {
+// A form whose timer makes a file at a given time (as another program would).
+class FileMaker : public Form {
+public:
+    FileMaker(std::filesystem::path file, std::int64_t atMs) : Form("FileMaker") {
+        maker.Tick = [this, file = std::move(file), atMs] {
+            ++ticks;
+            if (Loop().NowMs() >= atMs) {
+                WriteBytes(file, "");
+            }
+        };
+    }
+    Timer maker{*this, "maker", 100, true};
+    int ticks = 0;
+};
+} // namespace
+
+TEST(ScriptFileDialogs, untilFile_boxStaysOpenWithLoopRunningUntilFileExists) {
+    testsupport::TempDir temp;
+    WriteBytes(temp / "answers", "No until " + (temp / "go").string() + "\nYes until " +
+                                     (temp / "go").string() + "\n");
+    ScriptFileDialogs dialogs(temp / "answers", {});
+    const testsupport::ScopedPlatform scope{temp.Path(), {.dialogs = &dialogs}};
+    FileMaker maker(temp / "go", 700);
+    maker.Load();
+    EXPECT_EQ(MsgBox("first", MsgButtons::YesNo, MsgIcon::Question), MsgResult::No);
+    EXPECT_EQ(Loop().NowMs(), 700); // open until the file came, the timers ticking meanwhile
+    EXPECT_EQ(maker.ticks, 7);
+    // The file is there already: the next box closes at once.
+    EXPECT_EQ(MsgBox("second", MsgButtons::YesNo, MsgIcon::Question), MsgResult::Yes);
+    EXPECT_EQ(Loop().NowMs(), 700);
 }

@@ -1,8 +1,10 @@
 // The link hand-over between the real quarnel program and a main window driven in this test.
 #include "mainwindow/orvaneFrm.h"
 
+#include "relay/orvaneLinkFrm.h"
 #include "settings/settings.h"
 #include "support/FormsTest.h"
+#include "support/ScopedEnv.h"
 #include "support/StandIn.h"
 
 #include "platform/App.h"
@@ -48,13 +50,14 @@ protected:
         MapDrive("c:", temp / "c");
         links = dde::LinkFolder();
         Config::Instance().Set("Registry", (temp / "registry").string());
-        WriteBytes(temp / "script", "");
     }
     void TearDown() override {
         for (const pid_t pid : relays) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
+        FormInstance<relay::orvaneLinkFrm>::Reset();
+        relay::orvaneLinkFrm::SetCommandLine("");
         FormInstance<orvaneFrm>::Reset();
         FormInstance<settings::settings>::Reset();
         site.reset();
@@ -67,17 +70,20 @@ protected:
     }
 
     // Starts the relay as the desktop would for a clicked link (no argument: as Orvane does).
-    pid_t StartRelay(const std::vector<std::string>& args) {
+    // Its message boxes are answered from the script (empty: at once, with their defaults).
+    pid_t StartRelay(const std::vector<std::string>& args, const std::string& script = "") {
+        const auto scriptFile = temp / ("script-" + std::to_string(started++));
+        WriteBytes(scriptFile, script);
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             env.emplace_back(*e);
         }
         const auto t = temp.Path().string();
         for (const std::string& kv :
-             {"ORVANE_DialogScript=" + t + "/script", "ORVANE_DialogLog=" + t + "/dialogs.log",
-              "ORVANE_Registry=" + t + "/registry", "ORVANE_LinkFolder=" + links.string(),
-              "XDG_DATA_HOME=" + t + "/xdg-data", "XDG_CONFIG_HOME=" + t + "/xdg-config",
-              std::string("QT_QPA_PLATFORM=offscreen")}) {
+             {"ORVANE_DialogScript=" + scriptFile.string(),
+              "ORVANE_DialogLog=" + t + "/dialogs.log", "ORVANE_Registry=" + t + "/registry",
+              "ORVANE_LinkFolder=" + links.string(), "XDG_DATA_HOME=" + t + "/xdg-data",
+              "XDG_CONFIG_HOME=" + t + "/xdg-config", std::string("QT_QPA_PLATFORM=offscreen")}) {
             env.push_back(kv);
         }
         // The relay is a Qt program: without a runtime folder of the user's, Qt would make one
@@ -131,51 +137,6 @@ protected:
         return false;
     }
 
-    // Watches the relay's item over a link of its own, without turning this program's loop
-    // (as a main window busy elsewhere would not), until the relay offers a text holding
-    // "-find". False when that does not happen within the time.
-    bool WaitForOffer(int ms) const {
-        const auto end = Clock::now() + std::chrono::milliseconds(ms);
-        const auto path = dde::SocketPath("Quarnel", "orvaneLinkfrm");
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        UniqueFd fd;
-        while (!fd && Clock::now() < end) {
-            UniqueFd attempt(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-            if (::connect(attempt.Get(), reinterpret_cast<const sockaddr*>(&address),
-                          sizeof address) == 0) {
-                fd = std::move(attempt);
-            } else {
-                ::usleep(2000);
-            }
-        }
-        if (!fd) {
-            return false;
-        }
-        const std::string advise = dde::EncodeFrame({dde::MessageType::Advise, "lyricUrl", {}});
-        (void)::send(fd.Get(), advise.data(), advise.size(), MSG_NOSIGNAL);
-        dde::FrameReader reader;
-        bool offered = false;
-        while (!offered && Clock::now() < end) {
-            pollfd p{fd.Get(), POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0) {
-                continue;
-            }
-            char buffer[4096];
-            const auto n = ::recv(fd.Get(), buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                break;
-            }
-            reader.Append(buffer, static_cast<std::size_t>(n));
-            dde::Message m;
-            while (reader.Next(m) == dde::FrameReader::Result::Message) {
-                offered = offered || m.text.find("-find") != std::string::npos;
-            }
-        }
-        return offered;
-    }
-
     std::size_t LyricsFetches(const std::string& hid) {
         std::size_t n = 0;
         for (const auto& line : site->RequestLog()) {
@@ -187,10 +148,26 @@ protected:
         return n;
     }
 
+    // The script line that keeps the relay's notice open until the test releases it: the
+    // relay offers its link only when its notice is closed, and ends 100 ms later, so a
+    // window that links it first never depends on how fast this machine is.
+    std::string HoldNotice(const std::string& name) const {
+        return "OK until " + (temp / ("release-" + name)).string() + "\n";
+    }
+    void ReleaseNotice(const std::string& name) { WriteBytes(temp / ("release-" + name), ""); }
+
     std::unique_ptr<testsupport::StandIn> site;
     std::filesystem::path links;
     std::vector<pid_t> relays;
+    std::size_t started = 0; // relays started by the test
+    // The desktop registration of a relay run in this process stays in the test's folder.
+    testsupport::ScopedEnv data{"XDG_DATA_HOME", (temp / "xdg-data").string()};
+    testsupport::ScopedEnv config{"XDG_CONFIG_HOME", (temp / "xdg-config").string()};
 };
+
+// How long a test waits for what must happen before it counts as a hang. Waits return as
+// soon as their condition holds, so this only bounds a failing run.
+constexpr int kHangMs = 120000;
 
 } // namespace
 
@@ -201,15 +178,19 @@ TEST_F(RelayTest, clickedLink_isFetchedOnceAndShown) {
         FormInstance<orvaneFrm>::Reset();
         site->ClearLog();
         auto& m = mainwindow::MainWindow();
-        const pid_t relay = StartRelay({link});
+        const std::string name = std::to_string(started);
+        const pid_t relay = StartRelay({link}, HoldNotice(name));
+        // The window links the relay while its notice is open; closing the notice offers it.
+        ASSERT_TRUE(Pump(kHangMs, [&] { return m.lyricLink.LinkMode() == 1; }));
+        ReleaseNotice(name);
         ASSERT_TRUE(
-            Pump(10000, [&] { return m.lyricLink.Text() == "k3x" && m.lyricsFrame.Visible(); }));
+            Pump(kHangMs, [&] { return m.lyricLink.Text() == "k3x" && m.lyricsFrame.Visible(); }));
         Pump(500); // however many ticks pass, no second fetch
         EXPECT_EQ(LyricsFetches("k3x"), 1u);
         EXPECT_EQ(m.downloadStatus.Caption(), "Click the iPod to download these lyrics");
         EXPECT_EQ(m.songName.Text(), "Amazing Grace");
         EXPECT_TRUE(m.searchLbl.FontBold());
-        EXPECT_TRUE(Pump(5000, [&] { return Ended(relay); }));
+        EXPECT_TRUE(Pump(kHangMs, [&] { return Ended(relay); }));
     }
     const std::string shown = ReadBytes(temp / "dialogs.log");
     EXPECT_NE(shown.find("Quarnel\tYou have clicked a Orvane Featured Lyric link. Please note, "
@@ -219,28 +200,63 @@ TEST_F(RelayTest, clickedLink_isFetchedOnceAndShown) {
 
 TEST_F(RelayTest, unknownIdOfferedBeforeWindowLinks_isFetchedOnceUnderItsMessage) {
     auto& m = mainwindow::MainWindow();
-    Pump(50); // loaded; no relay runs yet
+    Loop().Advance(50); // loaded; no relay runs yet
+    // The relay runs in this process on the same clock: it offers its link as it loads (its
+    // notice answered at once), before the window's link timer has ticked again. Its end
+    // timer is held, so it stays for as long as the test looks.
+    relay::orvaneLinkFrm::SetCommandLine("orvane:\\\\zz9 -find");
+    auto& relay = FormInstance<relay::orvaneLinkFrm>::Get();
+    relay.Timer1.SetEnabled(false);
+    ASSERT_EQ(relay.lyricUrl.Text(), "zz9 -find");
+    EXPECT_EQ(m.lyricLink.LinkMode(), 0);
     // Timers tick while the "Unable to obtain lyrics" box is open.
     dialogs.SetDefaultOpenFor(500);
-    StartRelay({"orvane:\\\\zz9 -find"});
-    // The window is busy elsewhere until the relay has offered its link, so the link's first
-    // text is there when the window's timer opens the link.
-    ASSERT_TRUE(WaitForOffer(10000));
-    ASSERT_TRUE(Pump(20000, [&] { return dialogs.Count() > 0; }));
-    Pump(500); // however many ticks pass, no second fetch
+    Loop().Advance(EventLoop::TimerFloorMs); // the relay's socket woke the link timer
+    EXPECT_EQ(m.lyricLink.LinkMode(), 1);
+    Loop().Advance(500); // however many ticks pass, no second fetch
     EXPECT_EQ(LyricsFetches("zz9"), 1u);
     EXPECT_EQ(dialogs.CountTitled("Unable to obtain lyrics"), 1u);
-    EXPECT_EQ(dialogs.Count(), 1u);
+    ASSERT_EQ(dialogs.Count(), 2u);
+    EXPECT_EQ(dialogs.Shown()[0].text, relay::LinkNotice);
     EXPECT_EQ(m.lyricLink.Text(), "zz9");
+
+    // The relay ends: the link closes, and the window waits for the next one.
+    FormInstance<relay::orvaneLinkFrm>::Reset();
+    Loop().Advance(100);
+    EXPECT_EQ(m.lyricLink.LinkMode(), 0);
+    EXPECT_EQ(LyricsFetches("zz9"), 1u);
+}
+
+TEST_F(RelayTest, noRelay_linkTimerRestsUntilOneStartsThenLinksOnNextTick) {
+    auto& m = mainwindow::MainWindow();
+    Loop().Advance(10 * EventLoop::TimerFloorMs);
+    // Nothing to link: the timer waits for a relay instead of trying on every tick.
+    EXPECT_TRUE(m.Timer2.Enabled());
+    EXPECT_TRUE(m.Timer2.Resting());
+    EXPECT_EQ(m.lyricLink.LinkMode(), 0);
+
+    relay::orvaneLinkFrm::SetCommandLine("orvane:\\\\k3x -find");
+    auto& relay = FormInstance<relay::orvaneLinkFrm>::Get();
+    relay.Timer1.SetEnabled(false); // held: it stays while the test looks
+    Loop().Advance(EventLoop::TimerFloorMs - 1);
+    EXPECT_EQ(m.lyricLink.LinkMode(), 0); // the tick after the relay started is not due yet
+    Loop().Advance(1);
+    EXPECT_EQ(m.lyricLink.LinkMode(), 1);
+    EXPECT_TRUE(Pump(kHangMs, [&] { return m.songName.Text() == "Amazing Grace"; }));
+    EXPECT_EQ(LyricsFetches("k3x"), 1u);
+
+    // The relay ends: the timer finds no relay on its next try and rests again.
+    FormInstance<relay::orvaneLinkFrm>::Reset();
+    Loop().Advance(3 * EventLoop::TimerFloorMs);
+    EXPECT_EQ(m.lyricLink.LinkMode(), 0);
+    EXPECT_TRUE(m.Timer2.Resting());
 }
 
 TEST_F(RelayTest, emptyCommandLine_onlyRegistersAndEnds) {
     auto& m = mainwindow::MainWindow();
-    const auto started = Clock::now();
     const pid_t relay = StartRelay({});
-    ASSERT_TRUE(Pump(5000, [&] { return Ended(relay); }));
-    // It ends on its own 100 ms timer after loading (loading includes the toolkit's start).
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));
+    // It ends by itself, on its own timer after loading (no one pokes it).
+    ASSERT_TRUE(Pump(kHangMs, [&] { return Ended(relay); }));
     EXPECT_FALSE(std::filesystem::exists(temp / "dialogs.log"));
     EXPECT_EQ(m.lyricLink.Text(), "");
     EXPECT_EQ(LyricsFetches(""), 0u);
@@ -259,28 +275,25 @@ TEST_F(RelayTest, emptyCommandLine_onlyRegistersAndEnds) {
 }
 
 TEST_F(RelayTest, pokedKillEndsWaitingRelayAtOnce_otherTextsDoNot) {
-    WriteBytes(temp / "script", "OK after 4000\n"); // the notice stays open for 4 s
     auto& m = mainwindow::MainWindow();
-    const pid_t relay = StartRelay({"orvane:\\\\k3x -find"});
-    ASSERT_TRUE(Pump(5000, [&] { return m.lyricLink.LinkMode() == 1; }));
+    // The notice stays open for the whole test, so the relay's own timer never starts.
+    const pid_t relay = StartRelay({"orvane:\\\\k3x -find"}, HoldNotice("never"));
+    ASSERT_TRUE(Pump(kHangMs, [&] { return m.lyricLink.LinkMode() == 1; }));
     m.lyricLink.SetText("Kill");
     m.lyricLink.LinkPoke();
     EXPECT_FALSE(Pump(500, [&] { return Ended(relay); }));
-    const auto poked = Clock::now();
     m.lyricLink.SetText("kill");
     m.lyricLink.LinkPoke();
-    ASSERT_TRUE(Pump(3000, [&] { return Ended(relay); }));
-    EXPECT_LT(Clock::now() - poked, std::chrono::milliseconds(2500)); // before the notice closed
+    ASSERT_TRUE(Pump(kHangMs, [&] { return Ended(relay); })); // with its notice still open
     EXPECT_EQ(LyricsFetches("k3x"), 0u);
 }
 
 TEST_F(RelayTest, closingMainWindow_endsWaitingRelay) {
-    WriteBytes(temp / "script", "OK after 4000\n");
     auto& m = mainwindow::MainWindow();
-    const pid_t relay = StartRelay({"orvane:\\\\k3x -find"});
-    ASSERT_TRUE(Pump(5000, [&] { return m.lyricLink.LinkMode() == 1; }));
+    const pid_t relay = StartRelay({"orvane:\\\\k3x -find"}, HoldNotice("never"));
+    ASSERT_TRUE(Pump(kHangMs, [&] { return m.lyricLink.LinkMode() == 1; }));
     EXPECT_THROW(m.UserClose(), ProgramEnded);
-    EXPECT_TRUE(Pump(2500, [&] { return Ended(relay); }));
+    EXPECT_TRUE(Pump(kHangMs, [&] { return Ended(relay); }));
 }
 
 TEST_F(RelayTest, closingMainWindowWithoutRelay_endsWithoutMessage) {
@@ -292,12 +305,17 @@ TEST_F(RelayTest, closingMainWindowWithoutRelay_endsWithoutMessage) {
 
 TEST_F(RelayTest, twoLinksOneAfterTheOther_twoFetches) {
     auto& m = mainwindow::MainWindow();
-    const pid_t first = StartRelay({"orvane:\\\\k3x -find"});
-    ASSERT_TRUE(Pump(10000, [&] { return m.songName.Text() == "Amazing Grace"; }));
-    ASSERT_TRUE(Pump(5000, [&] { return Ended(first); }));
-    const pid_t second = StartRelay({"orvane:\\\\sh4 -find"});
-    ASSERT_TRUE(Pump(10000, [&] { return m.songName.Text() == "Shenandoah"; }));
-    EXPECT_TRUE(Pump(5000, [&] { return Ended(second); }));
+    const pid_t first = StartRelay({"orvane:\\\\k3x -find"}, HoldNotice("first"));
+    ASSERT_TRUE(Pump(kHangMs, [&] { return m.lyricLink.LinkMode() == 1; }));
+    ReleaseNotice("first");
+    ASSERT_TRUE(Pump(kHangMs, [&] { return m.songName.Text() == "Amazing Grace"; }));
+    // The first relay ends on its timer, and the window sees its link close.
+    ASSERT_TRUE(Pump(kHangMs, [&] { return Ended(first) && m.lyricLink.LinkMode() == 0; }));
+    const pid_t second = StartRelay({"orvane:\\\\sh4 -find"}, HoldNotice("second"));
+    ASSERT_TRUE(Pump(kHangMs, [&] { return m.lyricLink.LinkMode() == 1; }));
+    ReleaseNotice("second");
+    ASSERT_TRUE(Pump(kHangMs, [&] { return m.songName.Text() == "Shenandoah"; }));
+    EXPECT_TRUE(Pump(kHangMs, [&] { return Ended(second); }));
     EXPECT_EQ(LyricsFetches("k3x"), 1u);
     EXPECT_EQ(LyricsFetches("sh4"), 1u);
 }
@@ -306,15 +324,17 @@ TEST_F(RelayTest, linkDuringRunningOperation_isTakenAfterIt) {
     auto& m = mainwindow::MainWindow();
     // The search's "No Results Found" box is open while the relay offers its link.
     dialogs.SetOnShow([&](const MessageBoxRequest&) {
-        const pid_t relay = StartRelay({"orvane:\\\\k3x -find"});
-        Pump(10000, [&] { return m.lyricLink.Text().find("-find") != std::string::npos; });
+        StartRelay({"orvane:\\\\k3x -find"}, HoldNotice("during"));
+        ASSERT_TRUE(Pump(kHangMs, [&] { return m.lyricLink.LinkMode() == 1; }));
+        ReleaseNotice("during");
+        ASSERT_TRUE(
+            Pump(kHangMs, [&] { return m.lyricLink.Text().find("-find") != std::string::npos; }));
         EXPECT_EQ(LyricsFetches("k3x"), 0u); // not inside the open box
-        (void)relay;
     });
     m.artistSearch.SetText("Nobody");
     m.titleSearch.SetText("Nothing");
     m.searchCmd.Click();
     dialogs.SetOnShow(nullptr);
-    ASSERT_TRUE(Pump(5000, [&] { return m.songName.Text() == "Amazing Grace"; }));
+    ASSERT_TRUE(Pump(kHangMs, [&] { return m.songName.Text() == "Amazing Grace"; }));
     EXPECT_EQ(LyricsFetches("k3x"), 1u);
 }

@@ -8,6 +8,7 @@
 #include "platform/App.h"
 #include "platform/config/Config.h"
 #include "platform/dde/LinkFolder.h"
+#include "platform/forms/EventLoop.h"
 #include "platform/forms/Form.h"
 #include "platform/registry/CommandLine.h"
 
@@ -159,5 +160,25 @@ TEST_F(orvaneLinkFrmTest, schemeCommand_programFolderOfAnyName_namesTheRelayExac
         const auto args = platform::registry::SplitCommandLine(relay::SchemeCommand());
         EXPECT_EQ(args,
                   (std::vector<std::string>{(temp / name.folder / "quarnel").string(), "%1"}));
+    }
+}
+
+TEST_F(orvaneLinkFrmTest, endTimer_endsTheRelay100msAfterLoadOrAfterTheNoticeCloses) {
+    struct Case {
+        const char* commandLine;
+        std::int64_t noticeOpenMs; // how long the user leaves the notice open
+    };
+    for (const Case c :
+         {Case{"", 0}, Case{R"(orvane:\\k3x -find)", 0}, Case{R"(orvane:\\k3x -find)", 250}}) {
+        SCOPED_TRACE(std::string(c.commandLine) + " / " + std::to_string(c.noticeOpenMs));
+        FormInstance<orvaneLinkFrm>::Reset();
+        dialogs.SetDefaultOpenFor(c.noticeOpenMs);
+        const auto started = platform::Loop().NowMs();
+        Start(c.commandLine);
+        const auto loaded = platform::Loop().NowMs(); // the notice closed
+        EXPECT_EQ(loaded, started + (*c.commandLine != '\0' ? c.noticeOpenMs : 0));
+        EXPECT_NO_THROW(platform::Loop().Advance(99));
+        EXPECT_THROW(platform::Loop().Advance(1), platform::ProgramEnded);
+        EXPECT_EQ(platform::Loop().NowMs(), loaded + 100);
     }
 }

@@ -6,6 +6,8 @@
 #include "platform/forms/EventLoop.h"
 #include "platform/fs/FileReplacement.h"
 
+#include <functional>
+
 using namespace platform;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
@@ -138,6 +140,41 @@ TEST_F(SettingsTest, singleSongOption_followsCheckBox) {
     w.Check1.SetValue(0);
     Loop().Advance(kTick);
     EXPECT_EQ(w.usesame.Text(), "No");
+}
+
+TEST_F(SettingsTest, singleSongOption_timerRestsWhileInStep_anyChangeIsFollowedOnNextTick) {
+    auto& w = settings::SettingsWindow();
+    Loop().Advance(2 * kTick);
+    EXPECT_EQ(w.usesame.Text(), "No");
+    // In step: the timer stays enabled but wakes the program no more.
+    EXPECT_TRUE(w.Timer1.Enabled());
+    EXPECT_TRUE(w.Timer1.Resting());
+    EXPECT_EQ(Loop().MsUntilNextTick(), -1);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* usesame; // after the next tick
+        int check1;
+    };
+    const Step steps[] = {
+        {"tick the box", [&] { w.Check1.UserClick(); }, "Yes", 1},
+        {"grey box", [&] { w.Check1.SetValue(2); }, "Yes", 2},
+        {"clear box", [&] { w.Check1.SetValue(0); }, "No", 0},
+        {"usesame written elsewhere", [&] { w.usesame.SetText("Yes"); }, "No", 0},
+        {"tick the box again", [&] { w.Check1.UserClick(); }, "Yes", 1},
+        {"target MP3 while ticked", [&] { w.saveMP3.Click(); }, "No", 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        Loop().Advance(kTick);
+        EXPECT_EQ(w.usesame.Text(), step.usesame);
+        EXPECT_EQ(w.Check1.Value(), step.check1);
+        Loop().Advance(kTick);
+        EXPECT_TRUE(w.Timer1.Resting());
+    }
+    EXPECT_EQ(dialogs.CountTitled("Can not use this option"), 1u);
 }
 
 TEST_F(SettingsTest, singleSongOption_refusedForMP3_oneMessageWhileBoxOpenOver50Ticks) {
