@@ -1,5 +1,6 @@
 #include "MainWindowGuiTest.h"
 
+#include "gui/QtFrontEnd.h"
 #include "mainwindow/orvaneFrm.h"
 #include "platform/config/Config.h"
 #include "platform/forms/Form.h"
@@ -65,6 +66,13 @@ void MainWindowGuiTest::Retype(QWidget* comboWidget, const QString& text) {
     Key(Qt::Key_A, {}, Qt::ControlModifier);
     Key(Qt::Key_Backspace);
     Type(text);
+}
+
+void MainWindowGuiTest::OpenMainWindow() {
+    auto& m = mainwindow::MainWindow();
+    m.Show();
+    ASSERT_TRUE(WaitUntil([&] { return gui::WindowOf(m) != nullptr; }));
+    ASSERT_TRUE(Activate(gui::WindowOf(m)));
 }
 
 } // namespace guitest

@@ -28,6 +28,8 @@ protected:
     // Replaces a search box's text as a user does: a click into the box where it is drawn,
     // select all, then type.
     static void Retype(QWidget* comboWidget, const QString& text);
+    // Shows the main window and makes it the active one, as after the program's start.
+    static void OpenMainWindow();
 
     std::filesystem::path ipod;
     std::unique_ptr<testsupport::StandIn> site;

@@ -59,9 +59,7 @@ protected:
 
 TEST_F(MainWindowSmokeTest, typedSearch_doubleClick_lyricsShown_iPodClickWritesNote) {
     auto& m = mainwindow::MainWindow();
-    m.Show();
-    ASSERT_TRUE(WaitUntil([&] { return gui::WindowOf(m) != nullptr; }));
-    ASSERT_TRUE(Activate(gui::WindowOf(m)));
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindow());
 
     // Artist typed, Tab to the title (its placeholder selected whole), title typed, Enter.
     Retype(WidgetOf(m.artistSearch), "Traditional");

@@ -103,9 +103,7 @@ TEST_F(SongListTest, demoIPod_threeRowsCheckedWithMouse_syncWritesThreeNotes) {
 }
 TEST_F(SongListTest, songPageAfterALyricWasShown_hidesTheLyricsViewBehindIt) {
     auto& m = mainwindow::MainWindow();
-    m.Show();
-    ASSERT_TRUE(WaitUntil([&] { return gui::WindowOf(m) != nullptr; }));
-    ASSERT_TRUE(Activate(gui::WindowOf(m)));
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindow());
 
     // A lyric shown: the lyrics view with its status line and its three small pictures.
     Retype(WidgetOf(m.artistSearch), "Traditional");
