@@ -1,8 +1,9 @@
 // Label: a QLabel showing the caption as plain text, wrapped at words when it is more than a
-// line high, else on one line clipped at the label's width; clicks and double clicks reach the
-// model. A centred label one line high shows its whole caption: when the text is wider than
-// the label's place, the label grows by the same on both sides, so the text stays centred
-// where the label stands (the bold caption of a tab, say).
+// line high, else on one line; clicks and double clicks reach the model. A one-line caption too
+// wide for its place ends in an ellipsis and shows whole as the label's tool tip. A centred
+// label one line high shows its whole caption: when the text is wider than the label's place,
+// the label grows by the same on both sides, so the text stays centred where the label stands
+// (the bold caption of a tab, say).
 #include "gui/QtText.h"
 #include "gui/views/ClickFilter.h"
 #include "gui/views/Views.h"
@@ -44,16 +45,28 @@ public:
 protected:
     void SyncContent() override {
         const QString caption = ToQ(label_.Caption());
-        if (widget_->text() != caption) {
-            widget_->setText(caption);
-        }
         const Qt::Alignment alignment = ToQAlignment(label_.Alignment());
         if (widget_->alignment() != alignment) {
             widget_->setAlignment(alignment);
         }
         // A label one line high shows its caption on one line: it never runs under the
-        // controls below it.
-        widget_->setWordWrap(!OneLine());
+        // controls below it. A caption too wide for its place (a long status line) ends in an
+        // ellipsis, and the whole caption is the label's tool tip.
+        const bool oneLine = OneLine();
+        widget_->setWordWrap(!oneLine);
+        QString shown = caption;
+        if (oneLine && label_.Alignment() != platform::LabelAlignment::Center) {
+            const int room =
+                ToPixels(label_.Geom().width) - 2 * (widget_->margin() + widget_->frameWidth());
+            shown = widget_->fontMetrics().elidedText(caption, Qt::ElideRight, std::max(room, 0));
+        }
+        if (widget_->text() != shown) {
+            widget_->setText(shown);
+        }
+        const QString tip = shown == caption ? QString() : caption;
+        if (widget_->toolTip() != tip) {
+            widget_->setToolTip(tip);
+        }
     }
 
     QRect Placement(const QRect& place) const override {

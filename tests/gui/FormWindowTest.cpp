@@ -83,26 +83,44 @@ TEST_F(FormWindowTest, sizableWindow_resizedByUser_controlsStayAndSizeStands) {
     EXPECT_EQ(WidgetOf(form.name)->geometry(), name);
 }
 
-TEST_F(FormWindowTest, label_captionLongerThanLabel_oneLineClippedOrWrappedByHeight) {
+TEST_F(FormWindowTest, label_captionLongerThanLabel_oneLineElidedWithTipOrWrappedByHeight) {
     SampleForm form;
     form.Load();
     form.Show();
     const std::string status =
         "Shenandoah by Traditional has been downloaded to your iPod's Notes folder.";
     struct Case {
+        std::string caption;
         int heightTwips;
         bool wraps;
+        bool elided; // else shown whole, without a tip
     };
-    for (const Case c : {Case{300, false}, Case{900, true}}) {
-        SCOPED_TRACE(c.heightTwips);
+    const Case cases[] = {
+        {status, 300, false, true},
+        {status, 900, true, false},
+        {"Done.", 300, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption + " " + std::to_string(c.heightTwips));
         form.title.Move(150, 300, 1500, c.heightTwips);
-        form.title.SetCaption(status);
+        form.title.SetCaption(c.caption);
         auto* title = qobject_cast<QLabel*>(WidgetOf(form.title));
         ASSERT_NE(title, nullptr);
         // The label keeps its own width: a long caption never runs under its neighbours.
         EXPECT_EQ(title->geometry(), QRect(10, 20, 100, c.heightTwips / 15));
         EXPECT_EQ(title->wordWrap(), c.wraps);
-        EXPECT_EQ(title->text(), QString::fromStdString(status));
+        const QString caption = QString::fromStdString(c.caption);
+        if (c.elided) {
+            // What fits, then an ellipsis; the whole caption is the label's tip.
+            EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+            EXPECT_TRUE(caption.startsWith(title->text().chopped(1)));
+            EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()),
+                      title->contentsRect().width());
+            EXPECT_EQ(title->toolTip(), caption);
+        } else {
+            EXPECT_EQ(title->text(), caption);
+            EXPECT_TRUE(title->toolTip().isEmpty());
+        }
     }
 }
 
