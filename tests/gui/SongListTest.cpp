@@ -50,6 +50,20 @@ protected:
             box->button(button)->click();
         });
     }
+
+    // Clicks "Songs on iPod", answers its question with Yes (its title kept) and waits until
+    // the list shows the demo iPod's twenty songs.
+    QTreeView* ListDemoSongs(std::vector<std::string>& titles) {
+        auto& m = mainwindow::MainWindow();
+        Answer(QMessageBox::Yes, titles);
+        Click(WidgetOf(m.songsPic));
+        auto* list = qobject_cast<QTreeView*>(WidgetOf(m.ipodSongs));
+        EXPECT_NE(list, nullptr);
+        if (list != nullptr) {
+            EXPECT_TRUE(WaitUntil([&] { return list->model()->rowCount() == 20; }));
+        }
+        return list;
+    }
 };
 
 } // namespace
@@ -60,12 +74,9 @@ TEST_F(SongListTest, demoIPod_threeRowsCheckedWithMouse_syncWritesThreeNotes) {
     ASSERT_TRUE(WaitUntil([&] { return gui::WindowOf(m) != nullptr; }));
 
     std::vector<std::string> titles;
-    Answer(QMessageBox::Yes, titles);
-    Click(WidgetOf(m.songsPic));
-    auto* list = qobject_cast<QTreeView*>(WidgetOf(m.ipodSongs));
-    ASSERT_NE(list, nullptr);
     // The rows as the list shows them.
-    ASSERT_TRUE(WaitUntil([&] { return list->model()->rowCount() == 20; }));
+    auto* list = ListDemoSongs(titles);
+    ASSERT_TRUE(list != nullptr && list->model()->rowCount() == 20);
     EXPECT_EQ(m.ipodSongs.Count(), 20);
     EXPECT_EQ(titles, std::vector<std::string>{"Get Songs Off iPod"});
     ASSERT_TRUE(list->isVisible());
@@ -118,11 +129,8 @@ TEST_F(SongListTest, songPageAfterALyricWasShown_hidesTheLyricsViewBehindIt) {
 
     // The song page in front of it.
     std::vector<std::string> titles;
-    Answer(QMessageBox::Yes, titles);
-    Click(WidgetOf(m.songsPic));
-    auto* list = qobject_cast<QTreeView*>(WidgetOf(m.ipodSongs));
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return list->model()->rowCount() == 20; }));
+    auto* list = ListDemoSongs(titles);
+    ASSERT_TRUE(list != nullptr && list->model()->rowCount() == 20);
     Pump(100);
     QWidget* page = WidgetOf(m.ipodSongsFrame);
     ASSERT_TRUE(page->isVisible());
