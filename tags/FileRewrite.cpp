@@ -105,16 +105,8 @@ void FileRewrite::Commit(const platform::fs::FileIdentity& expected) {
 void FileRewrite::Finish(const platform::fs::FileIdentity* expected) {
     Guard(replacement_ && !failed_ && !committed_);
     try {
-        // The file may have been made read-only since the copy began; a file that is not
-        // there any more, or another one, means the file changed.
-        try {
-            RequireWritable(nativeFile_);
-        } catch (const std::exception&) {
-            if (expected != nullptr && !platform::fs::NamesVersion(nativeFile_, *expected)) {
-                throw platform::fs::FileChangedFailure(nativeFile_);
-            }
-            throw;
-        }
+        // The file may have been made read-only since the copy began.
+        RequireWritable(nativeFile_);
         if (expected != nullptr) {
             replacement_->Commit(*expected);
         } else {

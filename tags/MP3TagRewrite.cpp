@@ -53,9 +53,8 @@ RewriteOutcome RewriteMP3Tags(SongFile& song, const std::string& path, const Tag
         } catch (const std::exception&) {
         }
         // Whatever failed, a file that is not the one read any more has changed meanwhile.
-        return platform::fs::NamesVersion(song.File().NativePath(), song.Identity())
-                   ? RewriteOutcome::Failed
-                   : RewriteOutcome::FileChanged;
+        return platform::fs::NamesVersion(path, song.Identity()) ? RewriteOutcome::Failed
+                                                                 : RewriteOutcome::FileChanged;
     }
 }
 

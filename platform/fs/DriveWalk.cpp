@@ -220,9 +220,11 @@ PathPlace WalkDrivePath(std::string_view path, bool lenient) {
     return place;
 }
 
-PathPlace OpenNativePlace(std::string_view path) {
+} // namespace
+
+PathPlace OpenNativePlace(const std::filesystem::path& path) {
     PathPlace place;
-    place.native = std::filesystem::path(std::string(path));
+    place.native = path;
     place.name = place.native.filename().string();
     const auto parent = place.native.parent_path();
     place.folder.Reset(
@@ -233,14 +235,13 @@ PathPlace OpenNativePlace(std::string_view path) {
     return place;
 }
 
-} // namespace
-
 bool IsDrivePath(std::string_view path) {
     return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
 }
 
 PathPlace OpenPlace(std::string_view path) {
-    return IsDrivePath(path) ? WalkDrivePath(path, false) : OpenNativePlace(path);
+    return IsDrivePath(path) ? WalkDrivePath(path, false)
+                             : OpenNativePlace(std::filesystem::path(std::string(path)));
 }
 
 std::filesystem::path ResolvePlace(std::string_view path) {

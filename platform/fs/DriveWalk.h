@@ -45,6 +45,10 @@ bool IsDrivePath(std::string_view path);
 // or a ".." on the way, a folder on the way that is missing or cannot be opened.
 PathPlace OpenPlace(std::string_view path);
 
+// Opens the folder that holds the native path's last name, as the system finds it (links
+// included). Throws Failure when the folder cannot be opened.
+PathPlace OpenNativePlace(const std::filesystem::path& path);
+
 // The native path of a program path, its names matched as OpenPlace matches them; names below
 // a missing folder are appended as given. Throws as OpenPlace does for a link or a ".." on the
 // way (not for a link as the last name, nor for a missing folder).

@@ -98,6 +98,19 @@ bool KernelCopyRefused(int err) {
     return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
 }
 
+// A name a replacement may take: not empty, not a folder's own entries, not the copy's name.
+bool IsReplaceableName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name != kReplacementCopyName;
+}
+
+// True when the entry name of folder, not followed when it is a link, is a regular file of
+// that identity.
+bool EntryIsVersion(int folder, const std::string& name, const FileIdentity& expected) {
+    struct stat st {};
+    return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           IdentityFrom(st) == expected;
+}
+
 } // namespace
 
 FileIdentity IdentityOf(int fd) {
@@ -108,9 +121,13 @@ FileIdentity IdentityOf(int fd) {
     return IdentityFrom(st);
 }
 
-bool NamesVersion(const std::filesystem::path& native, const FileIdentity& expected) {
-    struct stat st {};
-    return ::lstat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IdentityFrom(st) == expected;
+bool NamesVersion(std::string_view path, const FileIdentity& expected) {
+    try {
+        const auto place = OpenPlace(path);
+        return EntryIsVersion(place.folder.Get(), place.name, expected);
+    } catch (const std::exception&) {
+        return false; // a folder on the way gone or made a link: not the file read
+    }
 }
 
 FileChangedFailure::FileChangedFailure(const std::filesystem::path& target)
@@ -118,19 +135,11 @@ FileChangedFailure::FileChangedFailure(const std::filesystem::path& target)
               FailureNumber(FailureKind::PathFileAccess)) {}
 
 FileReplacement::FileReplacement(const std::filesystem::path& target) {
-    PathPlace place;
-    place.native = target;
-    place.name = target.filename().string();
-    const auto folder = target.parent_path();
-    if (!place.name.empty() && place.name != "." && place.name != ".." &&
-        place.name != kReplacementCopyName) {
-        place.folder.Reset(
-            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!place.folder) {
-            ThrowErrno(errno, target);
-        }
+    const auto name = target.filename().string();
+    if (!IsReplaceableName(name)) {
+        ThrowAccess(target);
     }
-    Start(std::move(place));
+    Start(OpenNativePlace(target));
 }
 
 FileReplacement::FileReplacement(PathPlace place) {
@@ -143,8 +152,7 @@ void FileReplacement::Start(PathPlace place) {
     folder_ = target_.parent_path();
     below_ = place.below;
     belowDrive_ = place.belowDrive;
-    if (name_.empty() || name_ == "." || name_ == ".." || name_ == kReplacementCopyName ||
-        !place.folder) {
+    if (!IsReplaceableName(name_) || !place.folder) {
         ThrowAccess(target_);
     }
     folderFd_ = std::move(place.folder);
@@ -221,15 +229,27 @@ void FileReplacement::Write(const void* data, std::size_t size) {
         ThrowAccess(CopyPath());
     }
     const std::int64_t before = written_;
-    auto allowed = size;
-    if (g_writeLimit && before + static_cast<std::int64_t>(size) > *g_writeLimit) {
-        allowed = static_cast<std::size_t>(std::max<std::int64_t>(0, *g_writeLimit - before));
-    }
-    const auto* in = static_cast<const char*>(data);
-    std::size_t done = 0;
     int err = 0;
-    while (done < allowed) {
-        const auto n = ::write(copyFd_.Get(), in + done, allowed - done);
+    const auto done = WriteOut(static_cast<const char*>(data), Allowed(size), err);
+    if (done == size) {
+        written_ = before + static_cast<std::int64_t>(size);
+        return;
+    }
+    // What this write put into the copy is taken back, so it can be tried again.
+    Refuse(before, err, false);
+}
+
+std::size_t FileReplacement::Allowed(std::size_t count) const {
+    if (g_writeLimit && written_ + static_cast<std::int64_t>(count) > *g_writeLimit) {
+        return static_cast<std::size_t>(std::max<std::int64_t>(0, *g_writeLimit - written_));
+    }
+    return count;
+}
+
+std::size_t FileReplacement::WriteOut(const char* data, std::size_t size, int& err) {
+    std::size_t done = 0;
+    while (done < size) {
+        const auto n = ::write(copyFd_.Get(), data + done, size - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -239,14 +259,16 @@ void FileReplacement::Write(const void* data, std::size_t size) {
         }
         done += static_cast<std::size_t>(n);
     }
-    if (done == size) {
-        written_ = before + static_cast<std::int64_t>(size);
-        return;
-    }
-    // What this write put into the copy is taken back, so it can be tried again.
+    return done;
+}
+
+void FileReplacement::Refuse(std::int64_t before, int err, bool pastEnd) {
     TakeBack(before);
     if (err != 0) {
         ThrowErrno(err, CopyPath());
+    }
+    if (pastEnd) {
+        Fail(FailureKind::InputPastEnd);
     }
     Fail(FailureKind::DiskFull, CopyPath().string());
 }
@@ -277,10 +299,7 @@ void FileReplacement::CopyRange(File& source, std::int64_t offset, std::int64_t 
 
 void FileReplacement::AppendFrom(int sourceFd, std::int64_t offset, std::size_t count) {
     const std::int64_t before = written_;
-    auto allowed = count;
-    if (g_writeLimit && before + static_cast<std::int64_t>(count) > *g_writeLimit) {
-        allowed = static_cast<std::size_t>(std::max<std::int64_t>(0, *g_writeLimit - before));
-    }
+    const auto allowed = Allowed(count);
     std::size_t done = 0;
     int err = 0;
     bool pastEnd = false;
@@ -319,34 +338,14 @@ void FileReplacement::AppendFrom(int sourceFd, std::int64_t offset, std::size_t 
             pastEnd = n == 0;
             continue;
         }
-        std::size_t out = 0;
-        while (out < static_cast<std::size_t>(n) && err == 0) {
-            const auto w =
-                ::write(copyFd_.Get(), buffer_.data() + out, static_cast<std::size_t>(n) - out);
-            if (w < 0 && errno == EINTR) {
-                continue;
-            }
-            if (w < 0) {
-                err = errno;
-            } else {
-                out += static_cast<std::size_t>(w);
-            }
-        }
-        done += out;
+        done += WriteOut(buffer_.data(), static_cast<std::size_t>(n), err);
     }
     if (done == count) {
         written_ = before + static_cast<std::int64_t>(count);
         return;
     }
     // What this block put into the copy is taken back.
-    TakeBack(before);
-    if (err != 0) {
-        ThrowErrno(err, CopyPath());
-    }
-    if (pastEnd) {
-        Fail(FailureKind::InputPastEnd);
-    }
-    Fail(FailureKind::DiskFull, CopyPath().string());
+    Refuse(before, err, pastEnd);
 }
 
 void FileReplacement::TakeBack(std::int64_t before) {
@@ -365,12 +364,6 @@ void FileReplacement::Commit(const FileIdentity& expected) {
     Finish(&expected);
 }
 
-bool FileReplacement::NameStillNames(const FileIdentity& expected) const {
-    struct stat st {};
-    return ::fstatat(folderFd_.Get(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(st.st_mode) && IdentityFrom(st) == expected;
-}
-
 void FileReplacement::Finish(const FileIdentity* expected) {
     if (failed_ || committed_ || !created_) {
         ThrowAccess(CopyPath());
@@ -385,7 +378,7 @@ void FileReplacement::Finish(const FileIdentity* expected) {
             ThrowErrno(synced ? errno : syncError, CopyPath());
         }
     }
-    if (expected != nullptr && !NameStillNames(*expected)) {
+    if (expected != nullptr && !EntryIsVersion(folderFd_.Get(), name_, *expected)) {
         Abandon();
         throw FileChangedFailure(target_);
     }

@@ -52,9 +52,9 @@ struct FileIdentity {
 
 // The identity of the file open at fd (throws when it cannot be taken).
 FileIdentity IdentityOf(int fd);
-// True when the native path names a regular file of that identity (a link at the end of the
-// path is not followed).
-bool NamesVersion(const std::filesystem::path& native, const FileIdentity& expected);
+// True when the program path names a regular file of that identity, reached as OpenPlace
+// reaches it (below a drive, through no link) and not followed when it is a link itself.
+bool NamesVersion(std::string_view path, const FileIdentity& expected);
 
 // Commit's refusal when the name no longer names the version the new content was made from:
 // the file was replaced, changed or removed meanwhile.
@@ -108,8 +108,14 @@ private:
     void Start(PathPlace place);
     void Finish(const FileIdentity* expected);
     void AppendFrom(int sourceFd, std::int64_t offset, std::size_t count);
+    // How many of count more bytes the copy may take (all but under a test's write limit).
+    std::size_t Allowed(std::size_t count) const;
+    // Writes size bytes to the copy; returns how many went in, err set when a write failed.
+    std::size_t WriteOut(const char* data, std::size_t size, int& err);
     void TakeBack(std::int64_t before);
-    bool NameStillNames(const FileIdentity& expected) const;
+    // Takes back what went into the copy since before and throws: the write's error, the
+    // source's end (pastEnd), or a full disk.
+    [[noreturn]] void Refuse(std::int64_t before, int err, bool pastEnd);
     void Release() noexcept;
 
     std::filesystem::path target_;
