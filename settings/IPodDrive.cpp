@@ -15,6 +15,17 @@ bool IsDrive(const std::string& drive) {
            std::isalpha(static_cast<unsigned char>(drive[0])) != 0;
 }
 
+// The test of what lies at the path below the iPod drive: false without a drive, the link
+// failure for a link on the way or at the end (the test alone would only say false).
+bool ExistsBelowIPod(const std::string& pathBelowDrive, bool (*exists)(std::string_view)) {
+    const std::string drive = IPodDrive();
+    if (drive.empty()) {
+        return false;
+    }
+    platform::fs::RequireNoLink(drive + pathBelowDrive);
+    return exists(drive + pathBelowDrive);
+}
+
 } // namespace
 
 std::string CurrentIPodDrive() {
@@ -35,21 +46,11 @@ std::string IPodPath(const std::string& pathBelowDrive) {
 }
 
 bool IPodFileExists(const std::string& pathBelowDrive) {
-    const std::string drive = IPodDrive();
-    if (drive.empty()) {
-        return false;
-    }
-    platform::fs::RequireNoLink(drive + pathBelowDrive);
-    return platform::fs::FileExists(drive + pathBelowDrive);
+    return ExistsBelowIPod(pathBelowDrive, platform::fs::FileExists);
 }
 
 bool IPodFolderExists(const std::string& pathBelowDrive) {
-    const std::string drive = IPodDrive();
-    if (drive.empty()) {
-        return false;
-    }
-    platform::fs::RequireNoLink(drive + pathBelowDrive);
-    return platform::fs::FolderExists(drive + pathBelowDrive);
+    return ExistsBelowIPod(pathBelowDrive, platform::fs::FolderExists);
 }
 
 } // namespace settings
