@@ -56,8 +56,7 @@ protected:
         widget_->setWordWrap(!oneLine);
         QString shown = caption;
         if (oneLine && label_.Alignment() != platform::LabelAlignment::Center) {
-            const int room =
-                ToPixels(label_.Geom().width) - 2 * (widget_->margin() + widget_->frameWidth());
+            const int room = ToPixels(label_.Geom().width) - Padding();
             shown = widget_->fontMetrics().elidedText(caption, Qt::ElideRight, std::max(room, 0));
         }
         if (widget_->text() != shown) {
@@ -73,8 +72,7 @@ protected:
         if (label_.Alignment() != platform::LabelAlignment::Center || !OneLine()) {
             return place;
         }
-        const int needed = widget_->fontMetrics().horizontalAdvance(widget_->text()) +
-                           2 * (widget_->margin() + widget_->frameWidth());
+        const int needed = widget_->fontMetrics().horizontalAdvance(widget_->text()) + Padding();
         if (needed <= place.width()) {
             return place;
         }
@@ -84,6 +82,9 @@ protected:
     }
 
 private:
+    // The room around the text: the label's margin and frame on both sides.
+    int Padding() const { return 2 * (widget_->margin() + widget_->frameWidth()); }
+
     bool OneLine() const {
         const QFontMetrics metrics(widget_->font());
         return ToPixels(label_.Geom().height) < metrics.lineSpacing() * 2;
