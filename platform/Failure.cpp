@@ -41,6 +41,8 @@ FailureEntry Entry(FailureKind kind) noexcept {
         return {failures::kPathNotFound, "Path not found"};
     case FailureKind::LinkOnIPod:
         return {failures::kLinkOnIPod, "a link on the iPod"};
+    case FailureKind::NotRegularFile:
+        return {failures::kNotRegularFile, "not a regular file"};
     case FailureKind::ObjectNotSet:
         return {91, "Object variable or With block variable not set"};
     case FailureKind::LinkNoResponse:

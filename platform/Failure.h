@@ -22,7 +22,8 @@ enum class FailureKind {
     PermissionDenied,
     PathFileAccess,
     PathNotFound,
-    LinkOnIPod, // a symbolic link below an iPod drive, which is never followed
+    LinkOnIPod,     // a symbolic link below an iPod drive, which is never followed
+    NotRegularFile, // a FIFO, socket or device below an iPod drive, which is never opened
     ObjectNotSet,
     LinkNoResponse,
     LinkRefused,
@@ -70,6 +71,7 @@ inline constexpr int kPermissionDenied = 70;
 inline constexpr int kPathFileAccess = 75;
 inline constexpr int kPathNotFound = 76;
 inline constexpr int kLinkOnIPod = 77; // next to the path errors (75, 76); its own number
+inline constexpr int kNotRegularFile = 78;
 } // namespace failures
 
 // Builds a Failure from errno after a failed system call on path.

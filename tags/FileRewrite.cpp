@@ -3,26 +3,44 @@
 #include "platform/Failure.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tags {
 namespace {
 
-bool IsWritable(const std::filesystem::path& native, const struct stat& st) {
-    constexpr auto kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
-    return S_ISREG(st.st_mode) && (st.st_mode & kWriteBits) != 0 &&
-           ::access(native.c_str(), W_OK) == 0;
+// The entry at place as it is: below a drive a link is looked at, not followed.
+bool StatAt(const platform::fs::PathPlace& place, struct stat& st) {
+    return place.folder && ::fstatat(place.folder.Get(), place.name.c_str(), &st,
+                                     place.belowDrive ? AT_SYMLINK_NOFOLLOW : 0) == 0;
 }
 
-// Throws unless the file at native exists and may be changed.
-void RequireWritable(const std::filesystem::path& native) {
+bool IsWritable(const platform::fs::PathPlace& place, const struct stat& st) {
+    constexpr auto kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+    return S_ISREG(st.st_mode) && (st.st_mode & kWriteBits) != 0 &&
+           ::faccessat(place.folder.Get(), place.name.c_str(), W_OK,
+                       place.belowDrive ? AT_SYMLINK_NOFOLLOW : 0) == 0;
+}
+
+// Throws unless the file at place exists and may be changed.
+void RequireWritable(const platform::fs::PathPlace& place) {
     struct stat st {};
-    if (::stat(native.c_str(), &st) != 0) {
-        throw platform::FailureFromErrno(errno, native.string());
+    if (!StatAt(place, st)) {
+        throw platform::FailureFromErrno(errno, place.native.string());
     }
-    if (!IsWritable(native, st)) {
-        platform::Fail(platform::FailureKind::PermissionDenied, native.string());
+    if (S_ISLNK(st.st_mode)) {
+        platform::fs::RefuseLinkAt(place);
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        platform::Fail(platform::FailureKind::NotRegularFile,
+                       place.belowDrive ? place.below : place.native.string());
+    }
+    if (!IsWritable(place, st)) {
+        platform::Fail(S_ISDIR(st.st_mode) ? platform::FailureKind::PathFileAccess
+                                           : platform::FailureKind::PermissionDenied,
+                       place.native.string());
     }
 }
 
@@ -30,20 +48,24 @@ void RequireWritable(const std::filesystem::path& native) {
 
 bool FileIsWritable(std::string_view path) {
     try {
-        const auto native = platform::fs::Resolve(path);
-        struct stat st {};
-        return !path.empty() && ::stat(native.c_str(), &st) == 0 && IsWritable(native, st);
+        return !path.empty() && FileIsWritable(platform::fs::OpenPlace(path));
     } catch (const std::exception&) {
         return false;
     }
 }
 
+bool FileIsWritable(const platform::fs::PathPlace& place) {
+    struct stat st {};
+    return StatAt(place, st) && IsWritable(place, st);
+}
+
 FileRewrite::FileRewrite(std::string_view path, [[maybe_unused]] std::string_view copySuffix)
-    : path_(path) {
-    nativeFile_ = std::filesystem::absolute(platform::fs::Resolve(path_));
-    RequireWritable(nativeFile_);
+    : FileRewrite(platform::fs::OpenPlace(path)) {}
+
+FileRewrite::FileRewrite(platform::fs::PathPlace place) : place_(std::move(place)) {
+    RequireWritable(place_);
     // The copy lies beside the file as it is really spelled on the disk.
-    replacement_.emplace(platform::fs::OpenPlace(path_));
+    replacement_.emplace(platform::fs::DuplicatePlace(place_));
     copyPath_ = replacement_->CopyPath().string();
 }
 
@@ -106,7 +128,7 @@ void FileRewrite::Finish(const platform::fs::FileIdentity* expected) {
     Guard(replacement_ && !failed_ && !committed_);
     try {
         // The file may have been made read-only since the copy began.
-        RequireWritable(nativeFile_);
+        RequireWritable(place_);
         if (expected != nullptr) {
             replacement_->Commit(*expected);
         } else {

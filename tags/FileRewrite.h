@@ -9,6 +9,7 @@
 // failure, an exception, the caller giving up) deletes the copy when the object goes away.
 //
 // Every failure throws platform::Failure; after one, Commit() refuses.
+#include "platform/fs/DriveWalk.h"
 #include "platform/fs/FileReplacement.h"
 #include "platform/fs/FileSystem.h"
 
@@ -29,6 +30,9 @@ public:
     // read-only, or the copy cannot be created. copySuffix names no copy any more: every copy
     // takes the folder's fixed copy name.
     FileRewrite(std::string_view path, std::string_view copySuffix);
+    // Starts a rewrite of the file at place (platform::fs::OpenPlace of its path): every check,
+    // the copy and the commit go through the folder that place holds open.
+    explicit FileRewrite(platform::fs::PathPlace place);
     ~FileRewrite();
     FileRewrite(const FileRewrite&) = delete;
     FileRewrite& operator=(const FileRewrite&) = delete;
@@ -60,9 +64,8 @@ private:
     void Guard(bool ok);
     void Finish(const platform::fs::FileIdentity* expected);
 
-    std::string path_;
+    platform::fs::PathPlace place_;
     std::string copyPath_;
-    std::filesystem::path nativeFile_;
     std::optional<platform::fs::FileReplacement> replacement_;
     bool failed_ = false;
     bool committed_ = false;
@@ -70,5 +73,8 @@ private:
 
 // True when the file at path may be changed: it exists and is not read-only.
 bool FileIsWritable(std::string_view path);
+// The same for the entry at place, looked at through its folder (never through a link below a
+// drive).
+bool FileIsWritable(const platform::fs::PathPlace& place);
 
 } // namespace tags

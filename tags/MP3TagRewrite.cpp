@@ -1,5 +1,7 @@
 #include "tags/MP3TagRewrite.h"
 
+#include "platform/Failure.h"
+#include "platform/fs/DriveWalk.h"
 #include "tags/FileRewrite.h"
 #include "tags/ID3V230TagLayout.h"
 #include "tags/clsID3V111TagRecord.h"
@@ -14,14 +16,15 @@ constexpr auto kBlockLength = static_cast<std::int64_t>(id3v111::kBlockLength);
 
 } // namespace
 
-RewriteOutcome RewriteMP3Tags(SongFile& song, const std::string& path, const TagPlanner& planTag,
-                              const std::optional<std::string>& v1Block) {
+RewriteResult RewriteMP3Tags(SongFile& song, const TagPlanner& planTag,
+                             const std::optional<std::string>& v1Block) {
+    std::string failure;
     try {
         const auto length = song.Length();
         const auto extent = ID3V230TagLayout::TagExtent(song.Head());
         if (!extent || *extent > length) {
             song.Close();
-            return RewriteOutcome::Failed;
+            return {RewriteOutcome::Failed, ""};
         }
         // The audio: after the old ID3v2 tag when a new one replaces it, up to the old
         // ID3v1.1 block when a new one replaces it.
@@ -34,7 +37,7 @@ RewriteOutcome RewriteMP3Tags(SongFile& song, const std::string& path, const Tag
         if (planTag) {
             plan = planTag(song.File());
         }
-        FileRewrite rewrite(path, ".mp3");
+        FileRewrite rewrite(platform::fs::DuplicatePlace(song.Place()));
         if (plan && !plan->Empty()) {
             WriteTag(*plan, rewrite, song);
         }
@@ -44,18 +47,22 @@ RewriteOutcome RewriteMP3Tags(SongFile& song, const std::string& path, const Tag
         }
         song.Close();
         rewrite.Commit(song.Identity());
-        return RewriteOutcome::Written;
+        return {RewriteOutcome::Written, ""};
     } catch (const platform::fs::FileChangedFailure&) {
-        return RewriteOutcome::FileChanged;
+        return {RewriteOutcome::FileChanged, ""};
+    } catch (const platform::Failure& f) {
+        failure = f.Description();
     } catch (const std::exception&) {
-        try {
-            song.Close();
-        } catch (const std::exception&) {
-        }
-        // Whatever failed, a file that is not the one read any more has changed meanwhile.
-        return platform::fs::NamesVersion(path, song.Identity()) ? RewriteOutcome::Failed
-                                                                 : RewriteOutcome::FileChanged;
     }
+    try {
+        song.Close();
+    } catch (const std::exception&) {
+    }
+    // Whatever failed, a file that is not the one read any more has changed meanwhile.
+    if (!platform::fs::NamesVersion(song.Place(), song.Identity())) {
+        return {RewriteOutcome::FileChanged, ""};
+    }
+    return {RewriteOutcome::Failed, failure};
 }
 
 } // namespace tags

@@ -23,12 +23,17 @@ enum class RewriteOutcome {
     FileChanged, // the name no longer names the file as read: nothing written, no copy left
 };
 
-// song: the file, open since its tags were read; path: its program path. planTag empty: the
+struct RewriteResult {
+    RewriteOutcome outcome = RewriteOutcome::Failed;
+    std::string failure; // Failed: what failed ("Disk full: ..."), or "" when nothing says
+};
+
+// song: the file, open since its tags were read, whose place the rewrite uses. planTag empty: the
 // file's own ID3v2 tag stays; a plan without frames: the file gets no tag. v1Block empty: the
 // file's end stays as it is; otherwise the block replaces the file's ID3v1.1 block, or is
 // appended when it has none. An old ID3v2 tag claiming more than the file holds is a failure.
 // song is closed when the call returns.
-RewriteOutcome RewriteMP3Tags(SongFile& song, const std::string& path, const TagPlanner& planTag,
-                              const std::optional<std::string>& v1Block);
+RewriteResult RewriteMP3Tags(SongFile& song, const TagPlanner& planTag,
+                             const std::optional<std::string>& v1Block);
 
 } // namespace tags

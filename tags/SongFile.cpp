@@ -7,10 +7,14 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
 
 namespace tags {
 
-SongFile::SongFile(std::string_view path) : file_(path, platform::fs::File::Mode::Read) {
+SongFile::SongFile(std::string_view path) : SongFile(platform::fs::OpenPlace(path)) {}
+
+SongFile::SongFile(platform::fs::PathPlace place)
+    : place_(std::move(place)), file_(place_, platform::fs::File::Mode::Read) {
     identity_ = platform::fs::IdentityOf(file_.Descriptor());
     length_ = static_cast<std::int64_t>(identity_.size);
 }

@@ -7,6 +7,7 @@
 // Its first bytes (the ID3v2 tag, up to a limit) and its last 128 bytes (the place of the
 // ID3v1.1 block) are read once, when first asked for; reads inside them take no system call.
 // The length is the one the file had when opened.
+#include "platform/fs/DriveWalk.h"
 #include "platform/fs/FileReplacement.h"
 #include "platform/fs/FileSystem.h"
 
@@ -26,8 +27,12 @@ public:
 
     // Opens the file at path (a program path) for reading. Throws platform::Failure.
     explicit SongFile(std::string_view path);
+    // Opens the file at place (platform::fs::OpenPlace of its path), which the song keeps: the
+    // rewrite, its checks and its commit reach the file's name through that same folder.
+    explicit SongFile(platform::fs::PathPlace place);
 
     platform::fs::File& File() { return file_; }
+    const platform::fs::PathPlace& Place() const { return place_; }
     const platform::fs::FileIdentity& Identity() const { return identity_; }
     std::int64_t Length() const { return length_; }
 
@@ -44,6 +49,7 @@ public:
 private:
     std::size_t ReadFile(std::int64_t offset, char* buffer, std::size_t size);
 
+    platform::fs::PathPlace place_;
     platform::fs::File file_;
     platform::fs::FileIdentity identity_;
     std::int64_t length_ = 0;

@@ -562,7 +562,11 @@ std::string clsID3V230Reader::ExtractGraphic(const std::string& strFileName,
         // A stale entry of the picture file's name is replaced, never written through (it
         // could be a link to another file).
         const std::string picPath = strFileName + ".pic";
-        ::unlink(platform::fs::Resolve(picPath).c_str());
+        try {
+            platform::fs::DeleteFile(picPath); // through its folder, as every step below a drive
+        } catch (const platform::Failure&) {
+            // none there
+        }
         platform::fs::File pic(picPath, platform::fs::File::Mode::CreateEmpty);
         GraphicHeader header;
         std::uint8_t pictureType = 0;

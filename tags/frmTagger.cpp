@@ -1,6 +1,7 @@
 #include "tags/frmTagger.h"
 
 #include "platform/App.h"
+#include "platform/Failure.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/fs/DriveWalk.h"
 #include "platform/fs/FileSystem.h"
@@ -143,13 +144,18 @@ void frmTagger::loadit_Change() {
 void frmTagger::LoadID3Info(const std::string& strFile) {
     inHandOver_ = true;
     notStoredReason_.clear();
-    // The file is read, and later copied, through one descriptor.
+    // The file's place is found once, and the file read, and later copied, through one
+    // descriptor: nothing below the drive is walked again for this song.
     std::unique_ptr<SongFile> song;
-    if (platform::fs::FileExists(strFile)) {
-        try {
-            song = std::make_unique<SongFile>(strFile);
-        } catch (const std::exception&) {
+    std::string missing = "the file is missing";
+    try {
+        song = std::make_unique<SongFile>(platform::fs::OpenPlace(strFile));
+    } catch (const platform::Failure& f) {
+        if (f.Number() != platform::failures::kFileNotFound &&
+            f.Number() != platform::failures::kPathNotFound) {
+            missing = f.Description(); // a link, a FIFO or device, a name that is no name
         }
+    } catch (const std::exception&) {
     }
     clsID3V111Reader v1;
     clsID3V230Reader v2;
@@ -158,8 +164,7 @@ void frmTagger::LoadID3Info(const std::string& strFile) {
         v2.ReadID3V230Tag(*song, false, false);
     }
     if (!song) {
-        const auto link = platform::fs::LinkOnTheWay(strFile);
-        notStoredReason_ = link ? link->Description() : "the file is missing";
+        notStoredReason_ = missing;
     } else if (v2.TagDamaged()) {
         // Rewriting would lose what the tag holds: the file is not written at all.
         notStoredReason_ = "the file's tag is damaged";
@@ -193,7 +198,7 @@ void frmTagger::LoadID3Info(const std::string& strFile) {
         }
         SaveID3V1Tag(strFile);
     }
-    WritePending(strFile, song.get());
+    WritePending(song.get());
     inHandOver_ = false;
     storedV2_ = {};
     storedV1_.clear();
@@ -265,7 +270,7 @@ void frmTagger::SaveID3V1Tag(const std::string& strFile) {
     }
 }
 
-void frmTagger::WritePending(const std::string& strFile, SongFile* song) {
+void frmTagger::WritePending(SongFile* song) {
     auto v2 = std::move(pendingV2_);
     auto v1 = std::move(pendingV1_);
     pendingV1_.reset();
@@ -276,11 +281,12 @@ void frmTagger::WritePending(const std::string& strFile, SongFile* song) {
     if (v2) {
         planTag = [&v2](platform::fs::File& file) { return v2->PlanID3V230Tag(file); };
     }
-    const auto outcome = RewriteMP3Tags(*song, strFile, planTag, v1);
-    if (v2 && outcome == RewriteOutcome::FileChanged) {
+    const auto result = RewriteMP3Tags(*song, planTag, v1);
+    if (v2 && result.outcome == RewriteOutcome::FileChanged) {
         notStoredReason_ = "the file changed while it was being written";
-    } else if (v2 && outcome != RewriteOutcome::Written) {
-        notStoredReason_ = "the file could not be rewritten";
+    } else if (v2 && result.outcome != RewriteOutcome::Written) {
+        notStoredReason_ =
+            result.failure.empty() ? "the file could not be rewritten" : result.failure;
     }
 }
 

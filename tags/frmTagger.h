@@ -135,7 +135,7 @@ private:
     std::vector<platform::TextBox*> SecondSetBoxes();
     std::vector<platform::TextBox*> V2Boxes();
     std::vector<platform::TextBox*> V1Boxes();
-    void WritePending(const std::string& strFile, SongFile* song);
+    void WritePending(SongFile* song);
 
     // What one hand-over read and is about to write.
     bool inHandOver_ = false;

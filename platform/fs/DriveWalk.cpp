@@ -29,7 +29,31 @@ std::atomic<bool> g_openat2Refused{false};
 std::atomic<std::uint64_t> g_openat2Walks{0};
 std::atomic<std::uint64_t> g_nameWalks{0};
 
-// The names below the drive, separated by backslashes or slashes; empty names and "." go.
+// A name that stays inside its folder and means to the system what it says: neither "." nor
+// "..", and without a NUL byte (a system call would stop there and see another name).
+bool IsNameBelowDrive(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find('\0') == std::string_view::npos;
+}
+
+// The path below the drive for a message: "\a\b", a byte no name can hold shown as "?".
+std::string BelowOf(const std::vector<std::string>& names) {
+    std::string below;
+    for (const auto& n : names) {
+        below += "\\" + n;
+    }
+    for (char& c : below) {
+        if (c == '\0') {
+            c = '?';
+        }
+    }
+    return below.empty() ? "\\" : below;
+}
+
+// The names below the drive, separated by backslashes or slashes; empty names and "." go. A
+// name that the system would read otherwise than it is written (one holding a NUL byte, where
+// every system call stops) fails as a bad file name; a ".." fails as a path access error. So
+// every name that reaches a system call is a name inside its folder.
 std::vector<std::string> SplitNames(std::string_view rest) {
     std::vector<std::string> names;
     std::string current;
@@ -47,15 +71,13 @@ std::vector<std::string> SplitNames(std::string_view rest) {
         }
     }
     flush();
-    return names;
-}
-
-std::string BelowOf(const std::vector<std::string>& names) {
-    std::string below;
     for (const auto& n : names) {
-        below += "\\" + n;
+        if (!IsNameBelowDrive(n)) {
+            Fail(n == ".." ? FailureKind::PathFileAccess : FailureKind::BadFileNameOrNumber,
+                 BelowOf(names));
+        }
     }
-    return below.empty() ? "\\" : below;
+    return names;
 }
 
 bool IsLinkEntry(int folder, const std::string& name) {
@@ -103,9 +125,12 @@ std::optional<std::string> MatchName(int folder, const std::string& name) {
     return found;
 }
 
-// Opens the folder name inside folder without following a link.
+// Opens the folder name inside folder without following a link; never "." or "..".
 UniqueFd OpenFolderBelow(int folder, const std::string& name, const std::string& below,
                          const std::filesystem::path& native) {
+    if (!IsNameBelowDrive(name)) {
+        Fail(FailureKind::PathFileAccess, native.string());
+    }
     UniqueFd fd(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd && errno == EACCES) {
         fd.Reset(::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -120,27 +145,55 @@ UniqueFd OpenFolderBelow(int folder, const std::string& name, const std::string&
     return fd;
 }
 
-// The folder at the relative path inside folder, in one step that neither follows a link nor
-// leaves folder; nothing when that fails (a name spelled otherwise on the disk, a link, a
-// kernel without openat2).
-UniqueFd OpenBeneath(int folder, const std::string& relative) {
+// How an openat2 step ended.
+enum class Beneath {
+    Opened,  // the folder is open
+    Refused, // the path meets a link or leaves the folder: refused, whatever the other route says
+    NameByName, // walk it name by name: a name spelled otherwise, a folder missing or unreadable
+};
+
+// Tries on EAGAIN (the kernel saw the folders change during the lookup) before walking name by
+// name.
+constexpr int kOpenat2Tries = 3;
+
+// Opens the folder at the relative path inside folder in one step that neither follows a link
+// nor leaves folder.
+Beneath OpenBeneath(int folder, const std::string& relative, UniqueFd& out) {
 #ifdef ORVANE_HAS_OPENAT2
     open_how how{};
     how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
-    const long fd = ::syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof how);
-    if (fd >= 0) {
-        return UniqueFd(static_cast<int>(fd));
-    }
-    if (errno == ENOSYS || errno == EPERM || errno == E2BIG) {
-        g_openat2Unavailable = true;
+    for (int attempt = 0; attempt < kOpenat2Tries; ++attempt) {
+        const long fd = ::syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof how);
+        if (fd >= 0) {
+            out.Reset(static_cast<int>(fd));
+            return Beneath::Opened;
+        }
+        switch (errno) {
+        case EAGAIN:
+        case EINTR:
+            continue;
+        case ELOOP:
+        case EXDEV:
+            return Beneath::Refused;
+        case ENOSYS:
+        case EPERM:
+        case E2BIG:
+        case EINVAL:
+            // No openat2 here (an old kernel, a seccomp filter, flags it does not know).
+            g_openat2Unavailable = true;
+            return Beneath::NameByName;
+        default:
+            return Beneath::NameByName;
+        }
     }
 #else
     (void)folder;
     (void)relative;
+    (void)out;
     g_openat2Unavailable = true;
 #endif
-    return {};
+    return Beneath::NameByName;
 }
 
 bool Openat2Usable() {
@@ -155,11 +208,6 @@ PathPlace WalkDrivePath(std::string_view path, bool lenient) {
         Fail(FailureKind::DeviceUnavailable);
     }
     const auto names = SplitNames(path.substr(2));
-    for (const auto& n : names) {
-        if (n == "..") {
-            Fail(FailureKind::PathFileAccess, BelowOf(names));
-        }
-    }
     PathPlace place;
     place.belowDrive = true;
     UniqueFd folder = OpenDriveFolder(driveFolder);
@@ -175,12 +223,16 @@ PathPlace WalkDrivePath(std::string_view path, bool lenient) {
     std::string below;
     const std::size_t folders = names.size() - 1;
     bool reached = folders == 0;
+    bool refused = false;
     if (!reached && Openat2Usable()) {
         std::string relative;
         for (std::size_t i = 0; i < folders; ++i) {
             relative += (i == 0 ? "" : "/") + names[i];
         }
-        if (UniqueFd fd = OpenBeneath(folder.Get(), relative)) {
+        UniqueFd fd;
+        const auto step = OpenBeneath(folder.Get(), relative, fd);
+        refused = step == Beneath::Refused;
+        if (step == Beneath::Opened) {
             folder = std::move(fd);
             for (std::size_t i = 0; i < folders; ++i) {
                 native /= names[i];
@@ -212,6 +264,11 @@ PathPlace WalkDrivePath(std::string_view path, bool lenient) {
                 return place;
             }
         }
+        if (refused) {
+            // The link the one-step walk met is gone by now, or lies where the names are spelled
+            // otherwise: the path stays refused all the same.
+            throw LinkFailure(below);
+        }
     }
     place.name = MatchName(folder.Get(), names.back()).value_or(names.back());
     place.native = native / place.name;
@@ -233,6 +290,21 @@ PathPlace OpenNativePlace(const std::filesystem::path& path) {
         throw FailureFromErrno(errno, place.native.string());
     }
     return place;
+}
+
+PathPlace DuplicatePlace(const PathPlace& place) {
+    PathPlace copy;
+    if (place.folder) {
+        copy.folder.Reset(::fcntl(place.folder.Get(), F_DUPFD_CLOEXEC, 0));
+        if (!copy.folder) {
+            throw FailureFromErrno(errno, place.native.string());
+        }
+    }
+    copy.name = place.name;
+    copy.native = place.native;
+    copy.below = place.below;
+    copy.belowDrive = place.belowDrive;
+    return copy;
 }
 
 bool IsDrivePath(std::string_view path) {

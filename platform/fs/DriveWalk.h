@@ -7,12 +7,15 @@
 // on the way is opened from the one before it without following a link. A link met on the way,
 // or as the last name where a file or folder is wanted, fails with FailureKind::LinkOnIPod and
 // the path below the drive up to the link ("a link on the iPod: \notes\Lyrics"). A "." name is
-// passed over; a ".." name is refused (Path/File access error), so no path leaves the drive's
-// folder.
+// passed over; a ".." name is refused (Path/File access error), and so is a name holding a NUL
+// byte (Bad file name or number), before any system call: no path leaves the drive's folder,
+// and "." or ".." is never opened.
 //
 // The folders on the way are opened in one step with openat2 (RESOLVE_BENEATH and
-// RESOLVE_NO_SYMLINKS) when their names are spelled as on the disk; otherwise, and where the
-// kernel refuses openat2 (before Linux 5.6, or under a seccomp filter), one by one with openat
+// RESOLVE_NO_SYMLINKS) when their names are spelled as on the disk. When that step meets a
+// link or would leave the folder (ELOOP, EXDEV) the path is refused. When a name is spelled
+// otherwise or a folder is missing or unreadable, and where the kernel does not offer openat2
+// (before Linux 5.6, or under a seccomp filter), the folders are opened one by one with openat
 // (O_NOFOLLOW | O_DIRECTORY).
 //
 // A path without a drive is a native path of this computer: its folder is opened as the system
@@ -36,6 +39,10 @@ struct PathPlace {
     std::string below;            // below a drive: "\a\b\name" as on the disk; empty otherwise
     bool belowDrive = false;      // a drive path: a link at name is refused too
 };
+
+// A second place of the same entry, holding its own descriptor of the same open folder (for a
+// second user of one walk). Throws Failure when the descriptor cannot be duplicated.
+PathPlace DuplicatePlace(const PathPlace& place);
 
 // True when path begins with a drive letter and a colon.
 bool IsDrivePath(std::string_view path);

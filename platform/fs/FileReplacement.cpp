@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sys/file.h>
@@ -20,6 +22,8 @@ namespace platform::fs {
 namespace {
 
 std::optional<std::int64_t> g_writeLimit;
+std::function<void()> g_beforeCommit;
+bool g_exchangeRefused = false;
 
 // How long a replacement waits for another process that holds the folder.
 constexpr auto kFolderWait = std::chrono::seconds(3);
@@ -81,6 +85,14 @@ void SetReplacementWriteLimit(std::optional<std::int64_t> bytes) {
     g_writeLimit = bytes;
 }
 
+void SetBeforeCommitHook(std::function<void()> hook) {
+    g_beforeCommit = std::move(hook);
+}
+
+void SetRenameExchangeRefused(bool refused) {
+    g_exchangeRefused = refused;
+}
+
 bool FileIdentity::operator==(const FileIdentity& other) const {
     return device == other.device && inode == other.inode && size == other.size &&
            modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
@@ -111,6 +123,27 @@ bool EntryIsVersion(int folder, const std::string& name, const FileIdentity& exp
            IdentityFrom(st) == expected;
 }
 
+// True when the entry name of folder, not followed when it is a link, is the file (device and
+// inode) that st describes.
+bool EntryIsFile(int folder, const std::string& name, const struct stat& file) {
+    struct stat st {};
+    return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           st.st_dev == file.st_dev && st.st_ino == file.st_ino;
+}
+
+// File systems that cannot exchange two names (FAT before Linux 6.0, some FUSE file systems).
+bool ExchangeRefused(int err) {
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+}
+
+int ExchangeNames(int folder, const char* a, const char* b) {
+    if (g_exchangeRefused) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::renameat2(folder, a, folder, b, RENAME_EXCHANGE);
+}
+
 } // namespace
 
 FileIdentity IdentityOf(int fd) {
@@ -123,11 +156,14 @@ FileIdentity IdentityOf(int fd) {
 
 bool NamesVersion(std::string_view path, const FileIdentity& expected) {
     try {
-        const auto place = OpenPlace(path);
-        return EntryIsVersion(place.folder.Get(), place.name, expected);
+        return NamesVersion(OpenPlace(path), expected);
     } catch (const std::exception&) {
         return false; // a folder on the way gone or made a link: not the file read
     }
+}
+
+bool NamesVersion(const PathPlace& place, const FileIdentity& expected) {
+    return place.folder && EntryIsVersion(place.folder.Get(), place.name, expected);
 }
 
 FileChangedFailure::FileChangedFailure(const std::filesystem::path& target)
@@ -204,7 +240,9 @@ void FileReplacement::Start(PathPlace place) {
                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                    oldMode ? 0600 : 0644));
             if (!copyFd_ && (errno != EEXIST || attempt + 1 >= kCreateTries)) {
-                ThrowErrno(errno, CopyPath());
+                // Something the copy cannot replace stands at its name: that is named. Any other
+                // failure is the file's (its folder read-only or full).
+                ThrowErrno(errno, errno == EEXIST ? CopyPath() : target_);
             }
         }
         if (oldMode) {
@@ -265,12 +303,12 @@ std::size_t FileReplacement::WriteOut(const char* data, std::size_t size, int& e
 void FileReplacement::Refuse(std::int64_t before, int err, bool pastEnd) {
     TakeBack(before);
     if (err != 0) {
-        ThrowErrno(err, CopyPath());
+        ThrowErrno(err, target_);
     }
     if (pastEnd) {
         Fail(FailureKind::InputPastEnd);
     }
-    Fail(FailureKind::DiskFull, CopyPath().string());
+    Fail(FailureKind::DiskFull, target_.string());
 }
 
 void FileReplacement::CopyRange(File& source, std::int64_t offset, std::int64_t length) {
@@ -370,13 +408,20 @@ void FileReplacement::Finish(const FileIdentity* expected) {
     }
     if (copyFd_) {
         const int fd = copyFd_.Release();
-        const bool synced = ::fsync(fd) == 0;
+        const bool described = ::fstat(fd, &copy_) == 0;
+        const bool synced = described && ::fsync(fd) == 0;
         const int syncError = errno;
         const bool closed = ::close(fd) == 0;
         if (!synced || !closed) {
             failed_ = true;
-            ThrowErrno(synced ? errno : syncError, CopyPath());
+            ThrowErrno(synced ? errno : syncError, target_);
         }
+    }
+    if (g_beforeCommit) {
+        g_beforeCommit();
+    }
+    if (expected != nullptr && ExchangeOver(*expected)) {
+        return;
     }
     if (expected != nullptr && !EntryIsVersion(folderFd_.Get(), name_, *expected)) {
         Abandon();
@@ -389,6 +434,41 @@ void FileReplacement::Finish(const FileIdentity* expected) {
     committed_ = true;
     ::fsync(folderFd_.Get());
     Release();
+}
+
+bool FileReplacement::ExchangeOver(const FileIdentity& expected) {
+    const std::string copyName(kReplacementCopyName);
+    if (ExchangeNames(folderFd_.Get(), copyName.c_str(), name_.c_str()) != 0) {
+        const int err = errno;
+        if (ExchangeRefused(err)) {
+            return false; // checked and renamed instead
+        }
+        if (err == ENOENT) {
+            Abandon(); // the file is gone: nothing takes its name
+            throw FileChangedFailure(target_);
+        }
+        ThrowErrno(err, target_); // the complete copy stays for another try
+    }
+    // The name holds the new file now; the copy's name whatever the name held until then.
+    if (EntryIsVersion(folderFd_.Get(), copyName, expected)) {
+        ::unlinkat(folderFd_.Get(), copyName.c_str(), 0);
+        committed_ = true;
+        ::fsync(folderFd_.Get());
+        Release();
+        return true;
+    }
+    // Another program put its version there meanwhile: it gets its name back, as long as the
+    // name still holds this replacement's file, and only this replacement's file is removed.
+    // Whatever else lies at either name stays.
+    if (EntryIsFile(folderFd_.Get(), name_, copy_) &&
+        ExchangeNames(folderFd_.Get(), copyName.c_str(), name_.c_str()) == 0 &&
+        EntryIsFile(folderFd_.Get(), copyName, copy_)) {
+        ::unlinkat(folderFd_.Get(), copyName.c_str(), 0);
+    }
+    ::fsync(folderFd_.Get());
+    failed_ = true;
+    Release();
+    throw FileChangedFailure(target_);
 }
 
 void FileReplacement::Abandon() noexcept {

@@ -24,9 +24,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
 #include <vector>
@@ -55,6 +57,8 @@ FileIdentity IdentityOf(int fd);
 // True when the program path names a regular file of that identity, reached as OpenPlace
 // reaches it (below a drive, through no link) and not followed when it is a link itself.
 bool NamesVersion(std::string_view path, const FileIdentity& expected);
+// The same for the entry at place, looked at through the folder it holds open.
+bool NamesVersion(const PathPlace& place, const FileIdentity& expected);
 
 // Commit's refusal when the name no longer names the version the new content was made from:
 // the file was replaced, changed or removed meanwhile.
@@ -91,9 +95,13 @@ public:
     // folder. When only the rename fails, the copy stays complete and Commit may be tried
     // again; after any other failure it refuses.
     void Commit();
-    // Commit, only while the name still names the version expected (taken without following
-    // a link, just before the rename). When it names another file, a changed one or nothing,
-    // nothing is renamed, the copy is deleted and FileChangedFailure is thrown.
+    // Commit over the version expected, never over another: the copy and the file exchange
+    // names in one step (renameat2 RENAME_EXCHANGE), then what left the name is checked. When it
+    // is the version expected it is deleted. When it is another file, a changed one, or the name
+    // named nothing, another program wrote meanwhile: that version gets its name back (while the
+    // name still holds the copy), the copy is deleted and FileChangedFailure is thrown; nothing
+    // that is not the copy or the version expected is ever deleted. Where the file system cannot
+    // exchange names, the name is checked just before a plain rename instead.
     void Commit(const FileIdentity& expected);
     // Deletes the copy and lets the folder go (also done by the destructor when not
     // committed). The file stays as it was.
@@ -107,6 +115,8 @@ public:
 private:
     void Start(PathPlace place);
     void Finish(const FileIdentity* expected);
+    // The exchange of Commit(expected); false where the file system cannot exchange names.
+    bool ExchangeOver(const FileIdentity& expected);
     void AppendFrom(int sourceFd, std::int64_t offset, std::size_t count);
     // How many of count more bytes the copy may take (all but under a test's write limit).
     std::size_t Allowed(std::size_t count) const;
@@ -128,6 +138,7 @@ private:
     bool created_ = false;
     bool failed_ = false;
     bool committed_ = false;
+    struct stat copy_ {}; // the complete copy, once closed
     std::int64_t written_ = 0;
     bool kernelCopy_ = true;   // false once the file systems refused a kernel copy
     std::vector<char> buffer_; // for copies the kernel does not make
@@ -141,5 +152,10 @@ void ReplaceProgramFile(std::string_view path, std::string_view bytes);
 // Tests only (set through tests/support/FullDisk.h): while a limit is set, every replacement
 // fails as on a full disk at the write that would take its copy past that many bytes.
 void SetReplacementWriteLimit(std::optional<std::int64_t> bytes);
+// Tests only: hook runs in every commit after the copy is complete, just before it takes the
+// file's name (another program's rename landing at that moment).
+void SetBeforeCommitHook(std::function<void()> hook);
+// Tests only: while refused, every exchange of names fails as on a file system without it.
+void SetRenameExchangeRefused(bool refused);
 
 } // namespace platform::fs

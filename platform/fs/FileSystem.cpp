@@ -39,6 +39,76 @@ UniqueFd OpenAt(const PathPlace& place, int flags, mode_t mode = 0644) {
     return fd;
 }
 
+// The failure for an entry below a drive that is neither a regular file nor a folder.
+[[noreturn]] void RefuseNotRegular(const PathPlace& place) {
+    Fail(FailureKind::NotRegularFile, place.belowDrive ? place.below : place.native.string());
+}
+
+// Reopens the file that pathFd (O_PATH) holds with flags: the same file, whatever its name
+// leads to by now. Through /proc where it is mounted; else by name without blocking, kept only
+// when it is the same file.
+UniqueFd ReopenRegular(const PathPlace& place, int pathFd, const struct stat& held, int flags) {
+    const std::string self = "/proc/self/fd/" + std::to_string(pathFd);
+    UniqueFd fd(::open(self.c_str(), flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW)));
+    if (fd || errno != ENOENT) {
+        if (!fd) {
+            throw FailureFromErrno(errno, place.native.string());
+        }
+        return fd;
+    }
+    fd = OpenAt(place, (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NONBLOCK);
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0 || st.st_dev != held.st_dev || st.st_ino != held.st_ino) {
+        RefuseNotRegular(place);
+    }
+    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+    if ((flags & O_TRUNC) != 0 && ::ftruncate(fd.Get(), 0) != 0) {
+        throw FailureFromErrno(errno, place.native.string());
+    }
+    return fd;
+}
+
+// Opens the regular file at place below a drive without following a link, without blocking and
+// without reaching a device: the entry is taken as it is (O_PATH), refused unless it is a regular
+// file, and that same file opened with flags. With O_CREAT a missing file is created.
+UniqueFd OpenRegularAt(const PathPlace& place, int flags) {
+    constexpr int kTries = 3; // the name taken or freed by another program meanwhile
+    for (int attempt = 0;; ++attempt) {
+        UniqueFd held(
+            ::openat(place.folder.Get(), place.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!held) {
+            const int err = errno;
+            if (err == ENOENT && (flags & O_CREAT) != 0) {
+                UniqueFd created(::openat(place.folder.Get(), place.name.c_str(),
+                                          flags | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+                if (created || errno != EEXIST || attempt + 1 >= kTries) {
+                    if (!created) {
+                        throw FailureFromErrno(errno, place.native.string());
+                    }
+                    return created;
+                }
+                continue;
+            }
+            RefuseLinkAt(place);
+            throw FailureFromErrno(err, place.native.string());
+        }
+        struct stat st {};
+        if (::fstat(held.Get(), &st) != 0) {
+            throw FailureFromErrno(errno, place.native.string());
+        }
+        if (S_ISLNK(st.st_mode)) {
+            throw LinkFailure(place.below);
+        }
+        if (S_ISDIR(st.st_mode)) {
+            Fail(FailureKind::PathFileAccess, place.native.string());
+        }
+        if (!S_ISREG(st.st_mode)) {
+            RefuseNotRegular(place);
+        }
+        return ReopenRegular(place, held.Get(), st, flags | O_CLOEXEC);
+    }
+}
+
 } // namespace
 
 std::filesystem::path Resolve(std::string_view path) {
@@ -50,19 +120,18 @@ bool FileExists(std::string_view path) {
         if (path.empty()) {
             return false;
         }
-        UniqueFd fd;
         if (IsDrivePath(path)) {
-            fd = OpenAt(OpenPlace(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        } else {
-            const std::string p(path);
-            fd.Reset(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+            // Looked at, never opened: no open below a drive may block or reach a device.
+            const auto place = OpenPlace(path);
+            const auto entry = EntryAt(place);
+            return entry && S_ISREG(entry->st_mode) &&
+                   ::faccessat(place.folder.Get(), place.name.c_str(), R_OK, AT_SYMLINK_NOFOLLOW) ==
+                       0;
         }
-        if (!fd) {
-            return false;
-        }
+        const std::string p(path);
+        const UniqueFd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         struct stat st {};
-        const bool regular = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode);
-        return regular;
+        return fd && ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode);
     } catch (const std::exception&) {
         return false;
     }
@@ -166,29 +235,50 @@ void SyncFolder(const std::filesystem::path& folder) {
     }
 }
 
-File::File(std::string_view path, Mode mode) {
-    int flags = O_CLOEXEC;
+namespace {
+
+int OpenFlags(File::Mode mode) {
     switch (mode) {
-    case Mode::Read:
-        flags |= O_RDONLY;
-        break;
-    case Mode::ReadWrite:
-        flags |= O_RDWR;
-        break;
-    case Mode::CreateEmpty:
-        flags |= O_RDWR | O_CREAT | O_TRUNC;
+    case File::Mode::Read:
+        return O_RDONLY | O_CLOEXEC;
+    case File::Mode::ReadWrite:
+        return O_RDWR | O_CLOEXEC;
+    case File::Mode::CreateEmpty:
         break;
     }
+    return O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
+}
+
+} // namespace
+
+File::File(std::string_view path, Mode mode) {
     if (IsDrivePath(path)) {
         const auto place = OpenPlace(path);
         path_ = place.native;
-        fd_ = OpenAt(place, flags);
-    } else {
-        path_ = std::filesystem::path(std::string(path));
-        fd_.Reset(::open(path_.c_str(), flags, 0644));
-        if (!fd_) {
-            ThrowErrno(path_);
-        }
+        fd_ = OpenRegularAt(place, OpenFlags(mode));
+        return;
+    }
+    path_ = std::filesystem::path(std::string(path));
+    fd_.Reset(::open(path_.c_str(), OpenFlags(mode), 0644));
+    if (!fd_) {
+        ThrowErrno(path_);
+    }
+    struct stat st {};
+    if (::fstat(fd_.Get(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fd_.Reset();
+        Fail(FailureKind::PathFileAccess, path_.string());
+    }
+}
+
+File::File(const PathPlace& place, Mode mode) : path_(place.native) {
+    if (place.belowDrive) {
+        fd_ = OpenRegularAt(place, OpenFlags(mode));
+        return;
+    }
+    // A native path is opened as the system finds it, links included.
+    fd_.Reset(::openat(place.folder.Get(), place.name.c_str(), OpenFlags(mode), 0644));
+    if (!fd_) {
+        ThrowErrno(path_);
     }
     struct stat st {};
     if (::fstat(fd_.Get(), &st) == 0 && S_ISDIR(st.st_mode)) {

@@ -8,6 +8,7 @@
 //
 // Failures throw platform::Failure with a description and a number.
 #include "platform/UniqueFd.h"
+#include "platform/fs/DriveWalk.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -40,7 +41,9 @@ std::string ReadFile(std::string_view path);
 // Syncs a folder's entry list (after a rename into it).
 void SyncFolder(const std::filesystem::path& folder);
 
-// A plain binary file handle on a file descriptor, closed on destruction.
+// A plain binary file handle on a file descriptor, closed on destruction. Below a drive only a
+// regular file is opened, by an open that cannot block or reach a device: a FIFO, socket or
+// device there fails as "not a regular file: \path\below\drive" before it is opened.
 class File {
 public:
     enum class Mode {
@@ -50,6 +53,8 @@ public:
     };
     File() = default;
     File(std::string_view path, Mode mode); // throws Failure
+    // Opens the entry at place (platform::fs::OpenPlace), in the folder that place holds open.
+    File(const PathPlace& place, Mode mode); // throws Failure
 
     bool IsOpen() const { return fd_.Valid(); }
     // The open descriptor (-1 when closed); the File keeps owning it.

@@ -23,6 +23,7 @@ TEST(Failure, kindsWithTheirNumbers_describeAsShownInBoxes) {
         {FailureKind::InputPastEnd, 62, "Input past end of file"},
         {FailureKind::DeviceUnavailable, 68, "Device unavailable"},
         {FailureKind::LinkOnIPod, 77, "a link on the iPod"},
+        {FailureKind::NotRegularFile, 78, "not a regular file"},
         {FailureKind::ObjectNotSet, 91, "Object variable or With block variable not set"},
         {FailureKind::LinkNoResponse, 282, "No foreign application responded to a DDE initiate"},
         {FailureKind::LinkNotOpen, 294, "No DDE conversation is open"},

@@ -210,7 +210,8 @@ TEST_F(frmTaggerTest, readOnlyFile_notWrittenAndSaysWhy) {
     ::chmod(file.c_str(), 0444);
     auto& form = HandOver("La", "e:\\iPod_Control\\Music\\F01\\SONG.mp3");
     EXPECT_EQ(ReadBytes(file), before);
-    EXPECT_EQ(form.LyricNotStoredReason(), "the file could not be rewritten");
+    // The failure's own description, naming the song's file.
+    EXPECT_EQ(form.LyricNotStoredReason(), "Permission denied: " + file.string());
     EXPECT_EQ(dialogs.Count(), 0u);
     ExpectNoCopies();
     ::chmod(file.c_str(), 0644);
