@@ -136,11 +136,13 @@ bool ExchangeRefused(int err) {
     return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
 }
 
-int ExchangeNames(int folder, const char* a, const char* b) {
-    if (g_exchangeRefused) {
-        errno = EINVAL;
-        return -1;
+void RunCommitHook() {
+    if (g_beforeCommit) {
+        g_beforeCommit();
     }
+}
+
+int ExchangeNames(int folder, const char* a, const char* b) {
     return ::renameat2(folder, a, folder, b, RENAME_EXCHANGE);
 }
 
@@ -417,9 +419,6 @@ void FileReplacement::Finish(const FileIdentity* expected) {
             ThrowErrno(synced ? errno : syncError, target_);
         }
     }
-    if (g_beforeCommit) {
-        g_beforeCommit();
-    }
     if (expected != nullptr && ExchangeOver(*expected)) {
         return;
     }
@@ -427,6 +426,9 @@ void FileReplacement::Finish(const FileIdentity* expected) {
         Abandon();
         throw FileChangedFailure(target_);
     }
+    // Between that check and the rename another program's version can still land and be lost:
+    // only where the file system cannot exchange names.
+    RunCommitHook();
     const std::string copyName(kReplacementCopyName);
     if (::renameat(folderFd_.Get(), copyName.c_str(), folderFd_.Get(), name_.c_str()) != 0) {
         ThrowErrno(errno, target_); // the complete copy stays for another try
@@ -437,7 +439,11 @@ void FileReplacement::Finish(const FileIdentity* expected) {
 }
 
 bool FileReplacement::ExchangeOver(const FileIdentity& expected) {
+    if (g_exchangeRefused) {
+        return false;
+    }
     const std::string copyName(kReplacementCopyName);
+    RunCommitHook();
     if (ExchangeNames(folderFd_.Get(), copyName.c_str(), name_.c_str()) != 0) {
         const int err = errno;
         if (ExchangeRefused(err)) {

@@ -152,8 +152,9 @@ void ReplaceProgramFile(std::string_view path, std::string_view bytes);
 // Tests only (set through tests/support/FullDisk.h): while a limit is set, every replacement
 // fails as on a full disk at the write that would take its copy past that many bytes.
 void SetReplacementWriteLimit(std::optional<std::int64_t> bytes);
-// Tests only: hook runs in every commit after the copy is complete, just before it takes the
-// file's name (another program's rename landing at that moment).
+// Tests only: hook runs in every Commit(expected) once the copy is complete, at the last moment
+// before it takes the file's name (after the check where names are not exchanged): another
+// program's rename landing then.
 void SetBeforeCommitHook(std::function<void()> hook);
 // Tests only: while refused, every exchange of names fails as on a file system without it.
 void SetRenameExchangeRefused(bool refused);

@@ -1,3 +1,4 @@
+#include "support/CommitHook.h"
 #include "support/FormsTest.h"
 #include "support/FullDisk.h"
 
@@ -20,6 +21,8 @@ using namespace platform;
 using fs::FileReplacement;
 using fs::ReplaceFileContent;
 using testsupport::ReadBytes;
+using testsupport::ScopedCommitHook;
+using testsupport::ScopedExchangeRefused;
 using testsupport::WriteBytes;
 
 namespace {
@@ -129,6 +132,8 @@ TEST_F(FileReplacementTest, fullDisk_failsKeepsOldFileAndLeavesNoCopy) {
             ADD_FAILURE() << "the write should have failed";
         } catch (const Failure& f) {
             EXPECT_EQ(f.Number(), failures::kDiskFull);
+            // The file the user knows, not the copy.
+            EXPECT_EQ(std::string(f.Description()), "Disk full: " + target.string());
         }
         EXPECT_EQ(ReadBytes(target), "old");
         EXPECT_FALSE(CopyLeft());
@@ -286,13 +291,18 @@ fs::FileIdentity IdentityAt(const std::filesystem::path& path) {
 }
 
 TEST_F(FileReplacementTest, commitExpectingAVersion_nameStillNamesIt_replaces) {
-    WriteBytes(target, "old");
-    const auto read = IdentityAt(target);
-    FileReplacement replacement(target);
-    replacement.Write("new");
-    replacement.Commit(read);
-    EXPECT_EQ(ReadBytes(target), "new");
-    EXPECT_FALSE(CopyLeft());
+    for (const bool exchange : {true, false}) {
+        SCOPED_TRACE(exchange ? "names exchanged" : "checked and renamed");
+        const ScopedExchangeRefused refused(!exchange);
+        WriteBytes(target, "old");
+        const auto read = IdentityAt(target);
+        FileReplacement replacement(target);
+        replacement.Write("new");
+        replacement.Commit(read);
+        EXPECT_EQ(ReadBytes(target), "new");
+        EXPECT_EQ(Entries(), std::vector<std::string>{"f.txt"});
+        EXPECT_TRUE(replacement.Committed());
+    }
 }
 
 // Another program acts on the file between the read and the rename: the rename does not
@@ -330,23 +340,39 @@ TEST_F(FileReplacementTest, commitExpectingAVersion_fileChangedMeanwhile_refused
          },
          "old"},
     };
+    // Each change lands while the copy is written, along both commits: names exchanged, and
+    // checked and renamed where the file system cannot exchange them. And it lands in the last
+    // moment, when the copy is complete and about to take the name (after any check made before
+    // it): only the exchange sees that.
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(target);
-        std::filesystem::remove(folder / "moved");
-        WriteBytes(target, "old");
-        const auto read = IdentityAt(target);
-        FileReplacement replacement(target);
-        replacement.Write("new");
-        c.change();
-        EXPECT_THROW(replacement.Commit(read), fs::FileChangedFailure);
-        EXPECT_FALSE(CopyLeft());
-        if (c.after) {
-            EXPECT_EQ(ReadBytes(target), *c.after);
-        } else {
-            EXPECT_FALSE(std::filesystem::exists(target));
+        for (const bool lastMoment : {false, true}) {
+            for (const bool exchange : {true, false}) {
+                if (lastMoment && !exchange) {
+                    continue;
+                }
+                SCOPED_TRACE(std::string(c.name) + (lastMoment ? ", in the last moment" : "") +
+                             (exchange ? ", names exchanged" : ", checked and renamed"));
+                std::filesystem::remove(target);
+                std::filesystem::remove(folder / "moved");
+                WriteBytes(target, "old");
+                const auto read = IdentityAt(target);
+                const ScopedCommitHook hook(lastMoment ? c.change : std::function<void()>());
+                const ScopedExchangeRefused refused(!exchange);
+                FileReplacement replacement(target);
+                replacement.Write("new");
+                if (!lastMoment) {
+                    c.change();
+                }
+                EXPECT_THROW(replacement.Commit(read), fs::FileChangedFailure);
+                EXPECT_FALSE(CopyLeft());
+                if (c.after) {
+                    EXPECT_EQ(ReadBytes(target), *c.after);
+                } else {
+                    EXPECT_FALSE(std::filesystem::exists(target));
+                }
+                EXPECT_FALSE(replacement.Committed());
+            }
         }
-        EXPECT_FALSE(replacement.Committed());
     }
     // The folder is free again for the next replacement.
     ReplaceFileContent(folder / "g.txt", "next");

@@ -1,7 +1,9 @@
 // The tag form driven as the main window drives it: the lyric into syncLyrics, Show, the full
 // path into loadit; then the file, the boxes and the message boxes are looked at.
 #include "TagFormFixtures.h"
+#include "support/CommitHook.h"
 #include "support/FormsTest.h"
+#include "support/FullDisk.h"
 
 #include "platform/App.h"
 #include "platform/forms/EventLoop.h"
@@ -217,6 +219,37 @@ TEST_F(frmTaggerTest, readOnlyFile_notWrittenAndSaysWhy) {
     ::chmod(file.c_str(), 0644);
 }
 
+// A rewrite that fails says what failed, naming the file or what stands in the copy's way.
+TEST_F(frmTaggerTest, rewriteFails_reasonIsTheFailuresOwnDescription) {
+    const auto file = music() / "SONG.mp3";
+    const auto copy = music() / std::string(platform::fs::kReplacementCopyName);
+    const auto before = Tag(PlainFrame("TIT2", Text("Song"))) + Audio(100);
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"a full disk", [] {}, "Disk full: " + file.string()},
+        {"a folder at the copy's name", [&] { std::filesystem::create_directory(copy); },
+         "Path/File access error: " + copy.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(file, before);
+        c.prepare();
+        std::optional<testsupport::ScopedFullDisk> full;
+        if (c.reason.rfind("Disk full", 0) == 0) {
+            full.emplace(0);
+        }
+        auto& form = HandOver("La", "e:\\iPod_Control\\Music\\F01\\SONG.mp3");
+        EXPECT_EQ(form.LyricNotStoredReason(), c.reason);
+        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_EQ(dialogs.Count(), 0u);
+        std::filesystem::remove_all(copy);
+    }
+}
+
 TEST_F(frmTaggerTest, expectNoCopies_copyLeftInASongFolder_isReported) {
     const auto copy = music() / std::string(platform::fs::kReplacementCopyName);
     WriteBytes(copy, "half a song");
@@ -284,20 +317,29 @@ TEST_F(frmTaggerTest, fileChangedDuringHandOver_nothingWrittenAndSaysWhy) {
     const auto copy = music() / std::string(platform::fs::kReplacementCopyName);
     struct Moment {
         const char* name;
-        std::function<bool()> when;
+        std::function<bool()> when; // a loop turn at which this holds; none: the last moment
     };
     const std::vector<Moment> moments = {
         {"while the tag is read", [] { return true; }},
         {"while the copy is made", [&] { return std::filesystem::exists(copy); }},
+        {"as the complete copy takes the name", nullptr},
     };
     for (const auto& moment : moments) {
         for (const auto& change : changes) {
             SCOPED_TRACE(std::string(moment.name) + ": " + change.name);
             WriteBytes(file, mine);
             dialogs.Clear();
-            const OneLoopAction other(moment.when, change.act);
+            bool done = false;
+            const auto act = [&] {
+                done = true;
+                change.act();
+            };
+            const OneLoopAction other(
+                moment.when ? moment.when : [] { return false; }, act);
+            const testsupport::ScopedCommitHook lastMoment(moment.when ? nullptr
+                                                                       : std::function(act));
             auto& form = HandOver(kLyric, "e:\\iPod_Control\\Music\\F01\\SONG.mp3");
-            EXPECT_TRUE(other.done);
+            EXPECT_TRUE(done);
             if (change.after) {
                 EXPECT_TRUE(ReadBytes(file) == *change.after);
             } else {

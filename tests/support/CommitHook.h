@@ -1,0 +1,34 @@
+#pragma once
+// The moment a replacement's complete copy takes the file's name, for tests: another program's
+// rename landing then, and file systems that cannot exchange two names.
+#include "platform/fs/FileReplacement.h"
+
+#include <functional>
+#include <utility>
+
+namespace testsupport {
+
+// While it lives, hook runs in every commit over a known version, at the last moment before
+// the copy takes the name.
+class ScopedCommitHook {
+public:
+    explicit ScopedCommitHook(std::function<void()> hook) {
+        platform::fs::SetBeforeCommitHook(std::move(hook));
+    }
+    ~ScopedCommitHook() { platform::fs::SetBeforeCommitHook(nullptr); }
+    ScopedCommitHook(const ScopedCommitHook&) = delete;
+    ScopedCommitHook& operator=(const ScopedCommitHook&) = delete;
+};
+
+// While it lives (and refused), the file system cannot exchange two names.
+class ScopedExchangeRefused {
+public:
+    explicit ScopedExchangeRefused(bool refused) {
+        platform::fs::SetRenameExchangeRefused(refused);
+    }
+    ~ScopedExchangeRefused() { platform::fs::SetRenameExchangeRefused(false); }
+    ScopedExchangeRefused(const ScopedExchangeRefused&) = delete;
+    ScopedExchangeRefused& operator=(const ScopedExchangeRefused&) = delete;
+};
+
+} // namespace testsupport
