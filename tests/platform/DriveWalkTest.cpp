@@ -15,11 +15,19 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <thread>
 
 using namespace platform;
+using namespace std::string_literals;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
@@ -97,7 +105,7 @@ bool KernelHasOpenat2() {
 
 TEST_F(DriveWalkTest, pathsBelowTheDrive_matchedIgnoringCaseAndNoLinkFollowed) {
     struct Case {
-        const char* path;
+        std::string path;
         std::string opened; // the File opened for reading: its native path below temp, or the
                             // failure's description
         bool exists;        // FileExists
@@ -122,6 +130,16 @@ TEST_F(DriveWalkTest, pathsBelowTheDrive_matchedIgnoringCaseAndNoLinkFollowed) {
         {"e:\\music\\..\\..\\outside\\file.mp3", dotdot, false, ""},
         {"e:\\..\\outside\\file.mp3", "Path/File access error: \\..\\outside\\file.mp3", false, ""},
         {"e:\\missing\\song.mp3", "File not found: " + (drive / "missing").string(), false, ""},
+        // Spelled as on the disk, a link is met in the one-step walk: refused all the same.
+        {"e:\\Music\\F01\\Song.mp3", "a link on the iPod: \\Music\\F01", false,
+         "a link on the iPod: \\Music\\F01"},
+        // A NUL byte ends every name a system call sees: such a name is no name at all.
+        {"e:\\Music\\..\0x\\..\0x\\outside\\file.mp3"s,
+         "Bad file name or number: \\Music\\..?x\\..?x\\outside\\file.mp3", false, ""},
+        {"e:\\Music\\F00\\Song.mp3\0.txt"s, "Bad file name or number: \\Music\\F00\\Song.mp3?.txt",
+         false, ""},
+        {"e:\\Mu\0sic\\F00\\Song.mp3"s, "Bad file name or number: \\Mu?sic\\F00\\Song.mp3", false,
+         ""},
     };
     OnEachRoute([&](Route) {
         for (const auto& c : cases) {
@@ -195,6 +213,11 @@ TEST_F(DriveWalkTest, writesThroughLinks_refusedAndNothingOutsideChanges) {
         // where a name is missing, matched names keep their spelling.
         {"replace with a name spelled otherwise",
          [] { fs::ReplaceProgramFile("e:\\MUSIC\\f00\\SONG.MP3", "new"); }, ""},
+        {"replace a name holding a NUL",
+         [] { fs::ReplaceProgramFile("e:\\music\\f00\\song.mp3\0x"s, "x"); },
+         "Bad file name or number: \\music\\f00\\song.mp3?x"},
+        {"make a folder holding a NUL", [] { fs::MakeFolder("e:\\music\\..\0\\..\0"s); },
+         "Bad file name or number: \\music\\..?\\..?"},
         {"make a new folder", [] { fs::MakeFolder("e:\\music\\F02"); }, ""},
         {"delete a link", [] { fs::DeleteFile("e:\\music\\f00\\dangling.mp3"); }, ""},
     };
@@ -250,4 +273,54 @@ TEST_F(DriveWalkTest, routes_exactNamesInOneOpenat2StepOthersNameByName) {
         EXPECT_EQ(walks("e:\\Music\\F00\\Song.mp3"),
                   std::make_pair(std::uint64_t{0}, std::uint64_t{1}));
     }
+}
+
+// A FIFO, a socket or a device at a name below the drive is never opened: an open there could
+// block the program for good or run a driver. Each fails as what it is, before any open.
+TEST_F(DriveWalkTest, noRegularFile_neverOpenedAndNamedForWhatItIs) {
+    const auto f00 = drive / "Music" / "F00";
+    ASSERT_EQ(::mkfifo((f00 / "Fifo.mp3").c_str(), 0644), 0);
+    const UniqueFd sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const auto sockPath = (f00 / "Sock.mp3").string();
+    ASSERT_LT(sockPath.size(), sizeof address.sun_path);
+    sockPath.copy(address.sun_path, sockPath.size());
+    ASSERT_EQ(::bind(sock.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    std::vector<std::string> names = {"Fifo.mp3", "Sock.mp3"};
+    // /dev/null's own numbers: where a device can be made here, its open is never run either.
+    if (::mknod((f00 / "Null.mp3").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+        names.push_back("Null.mp3");
+    }
+
+    // A writer waits at the FIFO until someone opens it for reading: the program never does.
+    std::atomic<bool> writerIn{false};
+    std::thread writer([&] {
+        const UniqueFd fd(::open((f00 / "Fifo.mp3").c_str(), O_WRONLY | O_CLOEXEC));
+        writerIn = true;
+    });
+
+    OnEachRoute([&](Route) {
+        for (const auto& name : names) {
+            for (const bool spelledOtherwise : {false, true}) {
+                const std::string given =
+                    spelledOtherwise ? "e:\\music\\f00\\" + name : "e:\\Music\\F00\\" + name;
+                SCOPED_TRACE(given);
+                const std::string expected = "not a regular file: \\Music\\F00\\" + name;
+                for (const auto mode : {fs::File::Mode::Read, fs::File::Mode::ReadWrite,
+                                        fs::File::Mode::CreateEmpty}) {
+                    EXPECT_EQ(FailureOf([&] { fs::File(given, mode); }), expected);
+                }
+                EXPECT_EQ(FailureOf([&] { fs::ReadFile(given); }), expected);
+                EXPECT_FALSE(fs::FileExists(given));
+                EXPECT_NE(FailureOf([&] { fs::ReplaceProgramFile(given, "x"); }), "");
+            }
+        }
+    });
+    EXPECT_FALSE(writerIn);
+    EXPECT_EQ(ReadBytes(f00 / "Song.mp3"), "song");
+    // Lets the writer go.
+    const UniqueFd reader(::open((f00 / "Fifo.mp3").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    writer.join();
+    EXPECT_TRUE(writerIn);
 }

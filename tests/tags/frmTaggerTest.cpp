@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tagformfixtures;
 using tags::frmTagger;
@@ -247,6 +248,50 @@ TEST_F(frmTaggerTest, rewriteFails_reasonIsTheFailuresOwnDescription) {
         EXPECT_EQ(ReadBytes(file), before);
         EXPECT_EQ(dialogs.Count(), 0u);
         std::filesystem::remove_all(copy);
+    }
+}
+
+// A song below folders whose whole path is longer than the system takes in one call (PATH_MAX)
+// is reached and rewritten through its folder like any other.
+TEST_F(frmTaggerTest, songDeeperThanPathMax_taggedLikeAnyOther) {
+    const std::string name(200, 'd');
+    constexpr int kDepth = 25; // 25 * 201 bytes: beyond PATH_MAX (4096)
+    std::vector<platform::UniqueFd> folders;
+    folders.emplace_back(::open(music().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string path = "e:\\iPod_Control\\Music\\F01";
+    for (int i = 0; i < kDepth; ++i) {
+        ASSERT_EQ(::mkdirat(folders.back().Get(), name.c_str(), 0755), 0);
+        folders.emplace_back(
+            ::openat(folders.back().Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(folders.back());
+        path += "\\" + name;
+    }
+    const int deepest = folders.back().Get();
+    const auto content = Tag(PlainFrame("TIT2", Text("Song"))) + Audio(100);
+    {
+        const platform::UniqueFd song(
+            ::openat(deepest, "S.mp3", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        ASSERT_EQ(::write(song.Get(), content.data(), content.size()),
+                  static_cast<ssize_t>(content.size()));
+    }
+    auto& form = HandOver(kLyric, path + "\\S.mp3");
+    EXPECT_EQ(form.LyricNotStoredReason(), "");
+    std::string stored(1 << 16, '\0');
+    {
+        const platform::UniqueFd song(::openat(deepest, "S.mp3", O_RDONLY | O_CLOEXEC));
+        const auto n = ::read(song.Get(), stored.data(), stored.size());
+        stored.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    EXPECT_NE(stored.find(NewLyricFrame()), std::string::npos);
+    struct stat st {};
+    EXPECT_NE(::fstatat(deepest, std::string(platform::fs::kReplacementCopyName).c_str(), &st,
+                        AT_SYMLINK_NOFOLLOW),
+              0);
+    // Taken down through the same folders: no path that long can name them.
+    ::unlinkat(deepest, "S.mp3", 0);
+    for (int i = kDepth - 1; i >= 0; --i) {
+        folders.pop_back();
+        ::unlinkat(folders.back().Get(), name.c_str(), AT_REMOVEDIR);
     }
 }
 
