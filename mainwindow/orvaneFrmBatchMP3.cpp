@@ -29,8 +29,11 @@ std::string TagText(const std::string& lyric) {
 }
 
 // A song location from the iPod's database reaches a file below the iPod drive only when no
-// name of it is "." or "..".
+// name of it is "." or ".." and none holds a NUL byte (a name cut there could be "..").
 bool StaysOnIPod(std::string_view location) {
+    if (location.find('\0') != std::string_view::npos) {
+        return false;
+    }
     std::size_t start = 0;
     while (start <= location.size()) {
         const std::size_t end = location.find_first_of("\\/", start);

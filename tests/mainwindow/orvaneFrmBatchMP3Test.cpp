@@ -1,6 +1,7 @@
 // The batch to MP3 files, headless on the virtual clock: the lyric of each queued song read
 // back from its file's ID3v2.3 tag, the boxes of a pass, the songs that drop out, the status
-// line for a song whose file took no lyric and the end line that counts such songs, the line
+// line for a song whose file took no lyric or whose location names no file on the iPod, and
+// the end line that counts such songs, the line
 // ends of the tag text, the same song in two batches, the empty queue, and a failure in the
 // middle of a batch.
 #include "RawLyricsService.h"
@@ -237,6 +238,68 @@ TEST_F(BatchMP3Test, songWhoseFileTakesNoLyric_statusSaysNotStoredAndWhy) {
         EXPECT_EQ(tags::TaggerWindow().Visible(), c.extraTitles.empty());
     }
     EXPECT_EQ(testsupport::ReadBytes(outside), outsideBefore);
+}
+
+TEST_F(BatchMP3Test, locationWithNulByte_notStoredAsOutsideTheIPodNextSongDelivered) {
+    using namespace std::string_literals;
+    // What the locations would reach if cut at their NUL bytes: a file outside the iPod, a file
+    // "AX" beside the songs, and the folder of the song files.
+    const auto outside = temp / "outside.mp3";
+    demoipod::WriteTaggedMp3(outside, 3, {"Mine", "Me", "Album", "1999", "Folk", 1});
+    struct Case {
+        const char* name;
+        std::string location;
+    };
+    const std::vector<Case> cases = {
+        {"a chain of \"..\" names each cut off by a NUL byte",
+         "\\iPod_Control\\Music\\F00\\..\0x\\..\0x\\..\0x\\..\0x\\outside.mp3"s},
+        {"a NUL byte before the extension", "\\iPod_Control\\Music\\F00\\AX\0.mp3"s},
+        {"a NUL byte inside a folder name", "\\iPod_Control\\Music\\F00\0x\\A.mp3"s},
+    };
+    const auto ax = music / "AX";
+    demoipod::WriteTaggedMp3(ax, 3, {"Tag title", "Tag artist", "Album", "1999", "Folk", 4});
+    const auto a = Mp3("A");
+    const std::string outsideBefore = testsupport::ReadBytes(outside);
+    const std::string axBefore = testsupport::ReadBytes(ax);
+    const std::string aBefore = testsupport::ReadBytes(a);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormInstance<orvaneFrm>::Reset();
+        FormInstance<tags::frmTagger>::Reset();
+        dialogs.Clear();
+        const auto next = Mp3("C");
+        auto& m = mainwindow::MainWindow();
+        m.SyncUrlList.AddItem("one");
+        m.songLocation2.AddItem(c.location);
+        m.SyncUrlList.AddItem("thr");
+        m.songLocation2.AddItem(Location("C"));
+        // While the next song's box is open: the line of the first, and the path the tag form
+        // was handed (none yet).
+        std::vector<std::string> statusAtBox;
+        std::vector<std::string> taggerPathAtBox;
+        dialogs.SetOnShow([&](const MessageBoxRequest&) {
+            statusAtBox.push_back(m.syncStatus.Caption());
+            taggerPathAtBox.push_back(
+                tags::TaggerWindowLoaded() ? tags::TaggerWindow().loadit.Text() : "");
+        });
+
+        m.writeID3_Click();
+        dialogs.SetOnShow(nullptr);
+
+        ASSERT_THAT(Titles(), ElementsAre("Orvane", "Orvane"));
+        EXPECT_EQ(statusAtBox[1], "Not stored: First by BandName; its file lies outside the iPod.");
+        EXPECT_EQ(taggerPathAtBox[1], "");
+        EXPECT_EQ(StoredLyric(next), TagTextOf("third lyric"));
+        EXPECT_EQ(tags::TaggerWindow().loadit.Text(), "c:" + Location("C"));
+        EXPECT_EQ(m.syncStatus.Caption(),
+                  "Lyric Download Complete. Not stored: 1 of 2 songs; the last: First by BandName; "
+                  "its file lies outside the iPod.");
+        EXPECT_THAT(m.SyncUrlList.Items(), IsEmpty());
+        EXPECT_THAT(m.songLocation2.Items(), IsEmpty());
+    }
+    EXPECT_EQ(testsupport::ReadBytes(outside), outsideBefore);
+    EXPECT_EQ(testsupport::ReadBytes(ax), axBefore);
+    EXPECT_EQ(testsupport::ReadBytes(a), aBefore);
 }
 
 TEST_F(BatchMP3Test, runWithSongsNotStored_endLineCountsThemAndNamesTheLast) {
