@@ -1,5 +1,6 @@
 #include "mainwindow/IPodFolders.h"
 
+#include "mainwindow/FolderInTheWay.h"
 #include "platform/Failure.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/fs/FileSystem.h"
@@ -104,6 +105,7 @@ void EnsureLyricsFolder(settings::DeliveryTarget target, const std::string& arti
     const std::string root = LyricsRoot(target);
     platform::fs::RequireNoLink(root);
     if (!platform::fs::FolderExists(root)) {
+        RefuseNonFolderAt(root);
         platform::MsgBox(std::string(notes ? kNotesNotice : kContactsNotice) + messageCode,
                          platform::MsgButtons::OK, platform::MsgIcon::Information, "");
         platform::fs::MakeFolder(root);
@@ -115,6 +117,7 @@ void EnsureLyricsFolder(settings::DeliveryTarget target, const std::string& arti
     const std::string folder = root + safeArtist;
     platform::fs::RequireNoLink(folder);
     if (!platform::fs::FolderExists(folder)) {
+        RefuseNonFolderAt(folder);
         platform::fs::MakeFolder(folder);
     }
 }

@@ -55,7 +55,8 @@ std::string LyricsFilePath(settings::DeliveryTarget target, const std::string& a
 // Makes the target's lyrics root when it is missing (after an information notice that ends in
 // messageCode) and the artist's folder when it is missing (silently). The caller has already
 // found the target's Notes or Contacts folder. Throws platform::Failure when a folder cannot
-// be made, or when the lyrics root or the artist's folder is a link.
+// be made, when the lyrics root or the artist's folder is a link, and, before any notice, when
+// something that is not a folder lies in the place of either (FolderInTheWay.h).
 void EnsureLyricsFolder(settings::DeliveryTarget target, const std::string& artist,
                         const std::string& messageCode);
 

@@ -1,7 +1,7 @@
 // The batch to MP3 files: each queued song's lyric, followed by the disclaimer, is shown to the
 // user and handed with the full path of the song's file to the tag form, which writes it into
 // the file's ID3v2.3 tag. The status line names each song handed over, or says why its lyric
-// was not stored; the end line counts the songs not stored.
+// was not stored; the end line counts the songs that got no lyric and those not stored.
 #include "mainwindow/IPodFolders.h"
 #include "mainwindow/LyricText.h"
 #include "mainwindow/LyricsReplies.h"
@@ -10,7 +10,9 @@
 #include "platform/text/Strings.h"
 #include "tags/frmTagger.h"
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace mainwindow {
 namespace {
@@ -29,8 +31,11 @@ std::string TagText(const std::string& lyric) {
 }
 
 // A song location from the iPod's database reaches a file below the iPod drive only when no
-// name of it is "." or "..".
+// name of it is "." or ".." and none holds a NUL byte (a name cut there could be "..").
 bool StaysOnIPod(std::string_view location) {
+    if (location.find('\0') != std::string_view::npos) {
+        return false;
+    }
     std::size_t start = 0;
     while (start <= location.size()) {
         const std::size_t end = location.find_first_of("\\/", start);
@@ -54,15 +59,47 @@ void TakeFrontLocation(orvaneFrm& m) {
     }
 }
 
-// The songs of one run whose lyric was handed over but not stored, for the run's end line.
-struct NotStoredSongs {
+// Songs of one run that the end line counts, and the words that name the last of them.
+struct CountedSongs {
     int count = 0;
-    std::string last; // "<title> by <artist>; <reason>" of the last one
+    std::string last;
+
+    void Add(std::string song) {
+        ++count;
+        last = std::move(song);
+    }
 };
+
+// The songs of one run that got no lyric, and those whose lyric was handed over but not
+// stored ("<title> by <artist>; <reason>").
+struct RunTally {
+    CountedSongs noLyric;
+    CountedSongs notStored;
+};
+
+// The song in hand for the end line: "<title> by <artist>" as the lyrics reply names it; a
+// reply that names neither leaves only the song's location on the iPod to name it.
+std::string NoLyricSong(const orvaneFrm& m) {
+    if (m.syncTitle.Text().empty() && m.syncArtist.Text().empty() &&
+        m.songLocation2.ListCount() > 0) {
+        return m.songLocation2.List(0);
+    }
+    return m.syncTitle.Text() + " by " + m.syncArtist.Text();
+}
+
+// " <label>: <count> of <total> song(s); the last: <last>." or nothing when none was counted.
+std::string EndLineCount(const char* label, const CountedSongs& songs, int total) {
+    if (songs.count == 0) {
+        return "";
+    }
+    return std::string(" ") + label + ": " + std::to_string(songs.count) + " of " +
+           std::to_string(total) + (total == 1 ? " song" : " songs") + "; the last: " + songs.last +
+           ".";
+}
 
 // One pass: the song at the front of the queue. A failure ends the batch; the song in hand
 // leaves both lists, those behind it stay queued in pairs.
-void DeliverFrontSong(orvaneFrm& m, NotStoredSongs& notStoredSongs) {
+void DeliverFrontSong(orvaneFrm& m, RunTally& tally) {
     const int queuedBefore = m.SyncUrlList.ListCount();
     bool locationTaken = false;
     const auto takeLocation = [&] {
@@ -72,10 +109,12 @@ void DeliverFrontSong(orvaneFrm& m, NotStoredSongs& notStoredSongs) {
     try {
         m.FetchQueuedLyrics();
         if (m.syncLyrics.Text().find(NotFoundReply) != std::string::npos) {
+            tally.noLyric.Add(NoLyricSong(m));
             takeLocation();
             return;
         }
         if (m.syncLyrics.Text().empty()) {
+            tally.noLyric.Add(NoLyricSong(m));
             MsgBox("I could not find the selected song on the lyrics webserver. Message 711919",
                    MsgButtons::OK, MsgIcon::Information, "Song Not Found");
             takeLocation();
@@ -97,9 +136,8 @@ void DeliverFrontSong(orvaneFrm& m, NotStoredSongs& notStoredSongs) {
         if (notStored.empty()) {
             m.syncStatus.SetCaption("Downloaded " + song + " to your iPod.");
         } else {
-            ++notStoredSongs.count;
-            notStoredSongs.last = song + "; " + notStored;
-            m.syncStatus.SetCaption("Not stored: " + notStoredSongs.last + ".");
+            tally.notStored.Add(song + "; " + notStored);
+            m.syncStatus.SetCaption("Not stored: " + tally.notStored.last + ".");
         }
     } catch (...) {
         if (!locationTaken && m.SyncUrlList.ListCount() < queuedBefore) {
@@ -129,19 +167,15 @@ void orvaneFrm::writeID3_Click() {
             return;
         }
         const int n = SyncUrlList.ListCount();
-        NotStoredSongs notStored;
+        RunTally tally;
         for (int i = 0; i < n; ++i) {
-            DeliverFrontSong(*this, notStored);
+            DeliverFrontSong(*this, tally);
         }
         if (syncListAddress.ListCount() == 0) {
-            // The end line never hides a song whose lyric was not stored.
-            std::string end = "Lyric Download Complete.";
-            if (notStored.count > 0) {
-                end += " Not stored: " + std::to_string(notStored.count) + " of " +
-                       std::to_string(n) + (n == 1 ? " song" : " songs") +
-                       "; the last: " + notStored.last + ".";
-            }
-            syncStatus.SetCaption(end);
+            // The end line never hides a song that got no lyric or whose lyric was not stored.
+            syncStatus.SetCaption("Lyric Download Complete." +
+                                  EndLineCount("No lyric found", tally.noLyric, n) +
+                                  EndLineCount("Not stored", tally.notStored, n));
             if (tags::TaggerWindowLoaded()) {
                 tags::TaggerWindow().Hide();
             }

@@ -1,9 +1,14 @@
 #include "mainwindow/orvaneFrm.h"
 
 #include "settings/settings.h"
+#include "support/FolderSnapshot.h"
 #include "support/FormsTest.h"
 
 #include "platform/config/Config.h"
+
+#include <sys/stat.h>
+
+#include <functional>
 
 using namespace platform;
 using mainwindow::orvaneFrm;
@@ -196,5 +201,54 @@ TEST_F(SingleSongDeliveryTest, hostileArtist_staysInsideLyricsRoot) {
             const auto rel = std::filesystem::relative(e.path(), root / "Notes" / "Lyrics");
             EXPECT_NE(*rel.begin(), "..") << e.path();
         }
+    }
+}
+
+TEST_F(SingleSongDeliveryTest, notAFolderInTheWay_boxNamesItNoNoticeIPodUnchanged) {
+    namespace fs = std::filesystem;
+    const std::string inTheWay = " is in the way of the lyrics folder: ";
+    const auto fifo = [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); };
+    struct Case {
+        const char* name;
+        bool notes; // the note, else the card
+        std::function<void(const fs::path& root)> place;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"a file at Notes/Lyrics", true,
+         [](const fs::path& root) { WriteBytes(root / "Notes" / "Lyrics", "x"); },
+         "a file" + inTheWay + "\\Notes\\Lyrics"},
+        {"a FIFO at Notes/Lyrics", true,
+         [&](const fs::path& root) { fifo(root / "Notes" / "Lyrics"); },
+         "something that is not a folder" + inTheWay + "\\Notes\\Lyrics"},
+        {"a file at the artist's folder", true,
+         [](const fs::path& root) {
+             fs::create_directories(root / "Notes" / "Lyrics");
+             WriteBytes(root / "Notes" / "Lyrics" / "Band", "x");
+         },
+         "a file" + inTheWay + "\\Notes\\Lyrics\\Band"},
+        {"a FIFO at the Contacts root", false,
+         [&](const fs::path& root) { fifo(root / "Contacts" / "lyrics"); },
+         "something that is not a folder" + inTheWay + "\\Contacts\\lyrics"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto root = IPod(true, true, true);
+        c.place(root);
+        const auto before = testsupport::SnapshotOf(root);
+        dialogs.Clear();
+        FormInstance<orvaneFrm>::Reset();
+        auto& m = View();
+        if (c.notes) {
+            m.searchNotes_Click();
+        } else {
+            m.searchContacts_Click();
+        }
+        // No notice that a lyrics folder will be made: the failure's box alone.
+        ASSERT_EQ(Titles(), (std::vector<std::string>{"Orvane"}));
+        EXPECT_EQ(dialogs.Shown()[0].icon, MsgIcon::Critical);
+        EXPECT_EQ(dialogs.Shown()[0].text, c.text);
+        EXPECT_EQ(m.downloadStatus.Caption(), "");
+        EXPECT_EQ(testsupport::SnapshotOf(root), before);
     }
 }

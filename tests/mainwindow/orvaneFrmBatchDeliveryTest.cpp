@@ -1,16 +1,19 @@
 // The batch deliveries to Notes and Contacts against a stand-in service with songs of this
 // test's own: skipped songs, the stop at a missing Notes or Contacts folder and the songs it
-// leaves queued, a short card after a long one, the status line, the empty queue, and a note or
-// card that cannot be written (its box, the status line, the songs left queued).
+// leaves queued, a short card after a long one, the status line, the empty queue, a note or card
+// that cannot be written (its box, the status line, the songs left queued), and something that
+// is not a folder in the way of a lyrics folder.
 #include "SongPageFixture.h"
 
 #include "mainwindow/LyricsNote.h"
 #include "platform/Failure.h"
+#include "support/FolderSnapshot.h"
 #include "support/FullDisk.h"
 #include "support/StandIn.h"
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -319,6 +322,55 @@ TEST_F(BatchDeliveryTest, noteOrCardCannotBeWritten_boxAndStatusNameItRunStopsRe
             }
             EXPECT_EQ(m.songLocation2.Items(), locations);
             EXPECT_FALSE(m.Busy());
+        }
+    }
+}
+
+TEST_F(BatchDeliveryTest, notAFolderInTheWay_noNoticeBoxAndStatusNameItIPodUnchanged) {
+    namespace fs = std::filesystem;
+    const auto file = [](const fs::path& at) { testsupport::WriteBytes(at, "x"); };
+    const auto fifo = [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); };
+    struct Case {
+        const char* name;
+        bool artistFolder; // in the way: the first song's artist folder, else the lyrics root
+        std::function<void(const fs::path&)> make;
+        std::string what;
+    };
+    const std::vector<Case> cases = {
+        {"a file at the lyrics root", false, file, "a file"},
+        {"a FIFO at the lyrics root", false, fifo, "something that is not a folder"},
+        {"a file at the artist's folder", true, file, "a file"},
+    };
+    for (const auto& c : cases) {
+        for (const bool notes : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (notes ? ", Notes" : ", Contacts"));
+            FormInstance<orvaneFrm>::Reset();
+            dialogs.Clear();
+            const fs::path root = notes ? NotesRoot() : ContactsRoot();
+            fs::remove_all(NotesRoot());
+            fs::remove_all(ContactsRoot());
+            std::string below = notes ? "\\Notes\\Lyrics" : "\\Contacts\\lyrics";
+            if (c.artistFolder) {
+                fs::create_directories(root);
+                c.make(root / "BandName");
+                below += "\\BandName";
+            } else {
+                c.make(root);
+            }
+            const auto before = testsupport::SnapshotOf(ipod);
+            auto& m = Queue({"one", "thr"});
+
+            Run(m, notes);
+
+            // No notice that a lyrics folder will be made: the failure's box alone.
+            ASSERT_THAT(Titles(), ElementsAre("Orvane"));
+            const std::string text = c.what + " is in the way of the lyrics folder: " + below;
+            EXPECT_EQ(dialogs.Shown()[0].icon, MsgIcon::Critical);
+            EXPECT_EQ(dialogs.Shown()[0].text, text);
+            EXPECT_EQ(m.syncStatus.Caption(), "Not stored: First by BandName; " + text + ".");
+            EXPECT_EQ(testsupport::SnapshotOf(ipod), before);
+            EXPECT_THAT(m.SyncUrlList.Items(), ElementsAre("thr"));
+            EXPECT_THAT(m.songLocation2.Items(), ElementsAre("Lthr"));
         }
     }
 }

@@ -1,8 +1,8 @@
 // The batch to MP3 files, headless on the virtual clock: the lyric of each queued song read
 // back from its file's ID3v2.3 tag, the boxes of a pass, the songs that drop out, the status
-// line for a song whose file took no lyric and the end line that counts such songs, the line
-// ends of the tag text, the same song in two batches, the empty queue, and a failure in the
-// middle of a batch.
+// line for a song whose file took no lyric or whose location names no file on the iPod, the end
+// line that counts the songs without lyric and those not stored, the line ends of the tag text,
+// the same song in two batches, the empty queue, and a failure in the middle of a batch.
 #include "RawLyricsService.h"
 #include "SongPageFixture.h"
 
@@ -118,13 +118,15 @@ TEST_F(BatchMP3Test, threeSongsSecondWithoutLyric_notFoundBoxOthersStoredInTheir
                                          "Downloaded First by BandName to your iPod."));
     // The form comes up after the first tag text's box and stays up to the end.
     EXPECT_THAT(formShownAtBox, ElementsAre(false, true, true));
-    EXPECT_EQ(m.syncStatus.Caption(), "Lyric Download Complete.");
+    EXPECT_EQ(m.syncStatus.Caption(), "Lyric Download Complete. No lyric found: 1 of 3 songs; "
+                                      "the last: " +
+                                          Location("B") + ".");
     EXPECT_FALSE(tags::TaggerWindow().Visible());
     EXPECT_THAT(m.SyncUrlList.Items(), IsEmpty());
     EXPECT_THAT(m.songLocation2.Items(), IsEmpty());
 }
 
-TEST_F(BatchMP3Test, rawLyricReplies_notFoundTextSkippedSilentlyLoneLineEndsMadeCrLf) {
+TEST_F(BatchMP3Test, rawLyricReplies_notFoundTextCountedWithoutBoxLoneLineEndsMadeCrLf) {
     const std::string notFound = "<response code=\"4\">NOT_FOUND</response>";
     testsupport::RawLyricsService service({
         {"nf", testsupport::RawLyricsService::LyricsReply("Odd", "Someone",
@@ -147,7 +149,8 @@ TEST_F(BatchMP3Test, rawLyricReplies_notFoundTextSkippedSilentlyLoneLineEndsMade
     EXPECT_EQ(dialogs.Count(), 1u);
     EXPECT_EQ(StoredLyric(b), expected);
     EXPECT_EQ(testsupport::ReadBytes(a), aBefore);
-    EXPECT_EQ(m.syncStatus.Caption(), "Lyric Download Complete.");
+    EXPECT_EQ(m.syncStatus.Caption(),
+              "Lyric Download Complete. No lyric found: 1 of 2 songs; the last: Odd by Someone.");
     EXPECT_THAT(m.songLocation2.Items(), IsEmpty());
 }
 
@@ -239,28 +242,121 @@ TEST_F(BatchMP3Test, songWhoseFileTakesNoLyric_statusSaysNotStoredAndWhy) {
     EXPECT_EQ(testsupport::ReadBytes(outside), outsideBefore);
 }
 
-TEST_F(BatchMP3Test, runWithSongsNotStored_endLineCountsThemAndNamesTheLast) {
+TEST_F(BatchMP3Test, locationWithNulByte_notStoredAsOutsideTheIPodNextSongDelivered) {
+    using namespace std::string_literals;
+    // What the locations would reach if cut at their NUL bytes: a file outside the iPod, a file
+    // "AX" beside the songs, and the folder of the song files.
+    const auto outside = temp / "outside.mp3";
+    demoipod::WriteTaggedMp3(outside, 3, {"Mine", "Me", "Album", "1999", "Folk", 1});
     struct Case {
         const char* name;
+        std::string location;
+    };
+    const std::vector<Case> cases = {
+        {"a chain of \"..\" names each cut off by a NUL byte",
+         "\\iPod_Control\\Music\\F00\\..\0x\\..\0x\\..\0x\\..\0x\\outside.mp3"s},
+        {"a NUL byte before the extension", "\\iPod_Control\\Music\\F00\\AX\0.mp3"s},
+        {"a NUL byte inside a folder name", "\\iPod_Control\\Music\\F00\0x\\A.mp3"s},
+    };
+    const auto ax = music / "AX";
+    demoipod::WriteTaggedMp3(ax, 3, {"Tag title", "Tag artist", "Album", "1999", "Folk", 4});
+    const auto a = Mp3("A");
+    const std::string outsideBefore = testsupport::ReadBytes(outside);
+    const std::string axBefore = testsupport::ReadBytes(ax);
+    const std::string aBefore = testsupport::ReadBytes(a);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormInstance<orvaneFrm>::Reset();
+        FormInstance<tags::frmTagger>::Reset();
+        dialogs.Clear();
+        const auto next = Mp3("C");
+        auto& m = mainwindow::MainWindow();
+        m.SyncUrlList.AddItem("one");
+        m.songLocation2.AddItem(c.location);
+        m.SyncUrlList.AddItem("thr");
+        m.songLocation2.AddItem(Location("C"));
+        // While the next song's box is open: the line of the first, and the path the tag form
+        // was handed (none yet).
+        std::vector<std::string> statusAtBox;
+        std::vector<std::string> taggerPathAtBox;
+        dialogs.SetOnShow([&](const MessageBoxRequest&) {
+            statusAtBox.push_back(m.syncStatus.Caption());
+            taggerPathAtBox.push_back(
+                tags::TaggerWindowLoaded() ? tags::TaggerWindow().loadit.Text() : "");
+        });
+
+        m.writeID3_Click();
+        dialogs.SetOnShow(nullptr);
+
+        ASSERT_THAT(Titles(), ElementsAre("Orvane", "Orvane"));
+        EXPECT_EQ(statusAtBox[1], "Not stored: First by BandName; its file lies outside the iPod.");
+        EXPECT_EQ(taggerPathAtBox[1], "");
+        EXPECT_EQ(StoredLyric(next), TagTextOf("third lyric"));
+        EXPECT_EQ(tags::TaggerWindow().loadit.Text(), "c:" + Location("C"));
+        EXPECT_EQ(m.syncStatus.Caption(),
+                  "Lyric Download Complete. Not stored: 1 of 2 songs; the last: First by BandName; "
+                  "its file lies outside the iPod.");
+        EXPECT_THAT(m.SyncUrlList.Items(), IsEmpty());
+        EXPECT_THAT(m.songLocation2.Items(), IsEmpty());
+    }
+    EXPECT_EQ(testsupport::ReadBytes(outside), outsideBefore);
+    EXPECT_EQ(testsupport::ReadBytes(ax), axBefore);
+    EXPECT_EQ(testsupport::ReadBytes(a), aBefore);
+}
+
+TEST_F(BatchMP3Test, runWithSongsWithoutLyricOrNotStored_endLineCountsEachAndNamesTheLast) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> ids;      // the lyrics ids queued for A, B, C in turn
         std::vector<std::string> missing;  // of the files A, B, C: the ones not there
         std::vector<std::string> untagged; // the ones without an ID3v2.3 tag
         std::string end;
     };
     const std::string complete = "Lyric Download Complete.";
+    // The service knows no lyric for "nope": its reply names no song, so its file does.
+    const std::string noLyric = complete + " No lyric found: ";
     const std::vector<Case> cases = {
-        {"every song stored", {}, {}, complete},
+        {"every song stored", {"one", "two", "thr"}, {}, {}, complete},
         {"the last not stored",
+         {"one", "two", "thr"},
          {"C"},
          {},
          complete + " Not stored: 1 of 3 songs; the last: Third by Other; the file is missing."},
         {"only the first not stored",
+         {"one", "two", "thr"},
          {"A"},
          {},
          complete + " Not stored: 1 of 3 songs; the last: First by BandName; the file is missing."},
         {"two not stored",
+         {"one", "two", "thr"},
          {"B"},
          {"A"},
          complete + " Not stored: 2 of 3 songs; the last: Second by Other; the file is missing."},
+        {"one of three without lyric",
+         {"one", "nope", "thr"},
+         {},
+         {},
+         noLyric + "1 of 3 songs; the last: " + Location("B") + "."},
+        {"two without lyric",
+         {"nope", "two", "nope"},
+         {},
+         {},
+         noLyric + "2 of 3 songs; the last: " + Location("C") + "."},
+        {"the only song, without lyric",
+         {"nope"},
+         {},
+         {},
+         noLyric + "1 of 1 song; the last: " + Location("A") + "."},
+        {"without lyric and not stored",
+         {"nope", "two", "thr"},
+         {"C"},
+         {},
+         noLyric + "1 of 3 songs; the last: " + Location("A") +
+             ". Not stored: 1 of 3 songs; the last: Third by Other; the file is missing."},
+    };
+    const std::vector<std::string> files = {"A", "B", "C"};
+    const auto listed = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,24 +364,27 @@ TEST_F(BatchMP3Test, runWithSongsNotStored_endLineCountsThemAndNamesTheLast) {
         dialogs.Clear();
         std::filesystem::remove_all(music);
         std::filesystem::create_directories(music);
-        for (const std::string name : {"A", "B", "C"}) {
-            if (std::find(c.untagged.begin(), c.untagged.end(), name) != c.untagged.end()) {
+        std::vector<std::pair<std::string, std::string>> queue;
+        for (std::size_t k = 0; k < c.ids.size(); ++k) {
+            const std::string& name = files[k];
+            if (listed(c.untagged, name)) {
                 testsupport::WriteBytes(music / (name + ".mp3"), demoipod::SilentFrames(3));
-            } else if (std::find(c.missing.begin(), c.missing.end(), name) == c.missing.end()) {
+            } else if (!listed(c.missing, name)) {
                 Mp3(name);
             }
+            queue.emplace_back(c.ids[k], name);
         }
-        auto& m = Queue({{"one", "A"}, {"two", "B"}, {"thr", "C"}});
+        auto& m = Queue(queue);
         m.writeID3_Click();
         EXPECT_EQ(m.syncStatus.Caption(), c.end);
         EXPECT_FALSE(tags::TaggerWindow().Visible());
-        for (const std::string name : {"A", "B", "C"}) {
-            const bool stored =
-                std::find(c.missing.begin(), c.missing.end(), name) == c.missing.end() &&
-                std::find(c.untagged.begin(), c.untagged.end(), name) == c.untagged.end();
-            if (stored) {
-                EXPECT_NE(StoredLyric(music / (name + ".mp3")), "") << name;
+        for (std::size_t k = 0; k < c.ids.size(); ++k) {
+            const std::string& name = files[k];
+            if (listed(c.missing, name) || listed(c.untagged, name)) {
+                continue;
             }
+            // A song without lyric leaves its file as it was.
+            EXPECT_EQ(StoredLyric(music / (name + ".mp3")).empty(), c.ids[k] == "nope") << name;
         }
     }
 }
