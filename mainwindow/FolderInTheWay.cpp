@@ -2,33 +2,32 @@
 
 #include "platform/Failure.h"
 #include "platform/fs/DriveWalk.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "platform/fs/FileSystem.h"
 
 namespace mainwindow {
 
 void RefuseNonFolderAt(const std::string& folder) {
-    platform::fs::PathPlace place;
+    platform::fs::Entry entry;
     try {
-        place = platform::fs::OpenPlace(folder);
+        entry = platform::fs::EntryOf(folder);
     } catch (const platform::Failure& f) {
         if (platform::fs::IsLinkFailure(f)) {
             throw;
         }
         return;
     }
-    // The entry's own kind, not what a link there points to; nothing is opened.
-    struct stat entry {};
-    if (::fstatat(place.folder.Get(), place.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
-        S_ISDIR(entry.st_mode)) {
+    using platform::fs::EntryKind;
+    if (entry.kind == EntryKind::Missing || entry.kind == EntryKind::Folder) {
         return;
     }
-    platform::fs::RefuseLinkAt(place);
-    const char* what = S_ISREG(entry.st_mode) ? "a file" : "something that is not a folder";
+    if (entry.kind == EntryKind::Link) {
+        throw platform::fs::LinkFailure(entry.below);
+    }
+    const char* what =
+        entry.kind == EntryKind::RegularFile ? "a file" : "something that is not a folder";
     throw platform::Failure::Described(platform::FailureKind::PathFileAccess,
                                        std::string(what) +
-                                           " is in the way of the lyrics folder: " + place.below);
+                                           " is in the way of the lyrics folder: " + entry.below);
 }
 
 } // namespace mainwindow

@@ -77,14 +77,22 @@ struct RunTally {
     CountedSongs notStored;
 };
 
-// The song in hand for the end line: "<title> by <artist>" as the lyrics reply names it; a
-// reply that names neither leaves only the song's location on the iPod to name it.
-std::string NoLyricSong(const orvaneFrm& m) {
-    if (m.syncTitle.Text().empty() && m.syncArtist.Text().empty() &&
-        m.songLocation2.ListCount() > 0) {
-        return m.songLocation2.List(0);
+// The song in hand for the end line: "<title> by <artist>" as the lyrics reply names it. A reply
+// that names neither (the service's not-found reply) leaves the song list's row of the song's
+// location to name it, and where no row holds it any more, the location itself.
+std::string NoLyricSong(orvaneFrm& m) {
+    if (!m.syncTitle.Text().empty() || !m.syncArtist.Text().empty() ||
+        m.songLocation2.ListCount() == 0) {
+        return m.syncTitle.Text() + " by " + m.syncArtist.Text();
     }
-    return m.syncTitle.Text() + " by " + m.syncArtist.Text();
+    const std::string location = m.songLocation2.List(0);
+    for (int row = 0; row < m.songLocation1.ListCount() && row < m.ipodSongs.Count(); ++row) {
+        if (m.songLocation1.List(row) == location) {
+            const auto& item = m.ipodSongs.Item(row);
+            return item.text + " by " + (item.subItems.empty() ? "" : item.subItems[0]);
+        }
+    }
+    return location;
 }
 
 // " <label>: <count> of <total> song(s); the last: <last>." or nothing when none was counted.

@@ -153,6 +153,30 @@ bool FolderExists(std::string_view path) {
     }
 }
 
+Entry EntryOf(std::string_view path) {
+    PathPlace place;
+    try {
+        place = OpenPlace(path);
+    } catch (const Failure& f) {
+        if (f.Number() == failures::kFileNotFound || f.Number() == failures::kPathNotFound) {
+            return {};
+        }
+        throw;
+    }
+    Entry entry;
+    entry.below = place.below;
+    struct stat st {};
+    if (::fstatat(place.folder.Get(), place.name.c_str(), &st,
+                  place.belowDrive ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
+        return entry;
+    }
+    entry.kind = S_ISDIR(st.st_mode)   ? EntryKind::Folder
+                 : S_ISREG(st.st_mode) ? EntryKind::RegularFile
+                 : S_ISLNK(st.st_mode) ? EntryKind::Link
+                                       : EntryKind::Other;
+    return entry;
+}
+
 void RequireNoLink(std::string_view path) {
     if (auto link = LinkOnTheWay(path)) {
         throw *link;

@@ -93,6 +93,10 @@ TEST_F(BatchMP3Test, threeSongsSecondWithoutLyric_notFoundBoxOthersStoredInTheir
     const auto b = Mp3("B");
     const auto c = Mp3("C");
     const std::string bBefore = testsupport::ReadBytes(b);
+    // The song list names the song the service has no lyric for.
+    ListSongs({Song("Band  Name", "First", "A"), Song("Lost", "Unheard", "B"),
+               Song("Other", "Third", "C")});
+    dialogs.Clear();
     auto& m = Queue({{"one", "A"}, {"nope", "B"}, {"thr", "C"}});
     std::vector<std::string> statusAtBox;
     std::vector<bool> formShownAtBox;
@@ -118,9 +122,8 @@ TEST_F(BatchMP3Test, threeSongsSecondWithoutLyric_notFoundBoxOthersStoredInTheir
                                          "Downloaded First by BandName to your iPod."));
     // The form comes up after the first tag text's box and stays up to the end.
     EXPECT_THAT(formShownAtBox, ElementsAre(false, true, true));
-    EXPECT_EQ(m.syncStatus.Caption(), "Lyric Download Complete. No lyric found: 1 of 3 songs; "
-                                      "the last: " +
-                                          Location("B") + ".");
+    EXPECT_EQ(m.syncStatus.Caption(),
+              "Lyric Download Complete. No lyric found: 1 of 3 songs; the last: Unheard by Lost.");
     EXPECT_FALSE(tags::TaggerWindow().Visible());
     EXPECT_THAT(m.SyncUrlList.Items(), IsEmpty());
     EXPECT_THAT(m.songLocation2.Items(), IsEmpty());
@@ -313,7 +316,8 @@ TEST_F(BatchMP3Test, runWithSongsWithoutLyricOrNotStored_endLineCountsEachAndNam
         std::string end;
     };
     const std::string complete = "Lyric Download Complete.";
-    // The service knows no lyric for "nope": its reply names no song, so its file does.
+    // The service knows no lyric for "nope": its reply names no song, and with no song listed,
+    // its file does.
     const std::string noLyric = complete + " No lyric found: ";
     const std::vector<Case> cases = {
         {"every song stored", {"one", "two", "thr"}, {}, {}, complete},
