@@ -15,7 +15,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ipoddb {
 class clsITunesDB;
@@ -158,6 +160,14 @@ public:
     // True while a search, lyrics fetch, sync or delivery runs (a link waits for its end).
     bool Busy() const { return busy_ > 0; }
 
+    // "<title> by <artist>" of the song list's row whose entry in column (iPodList or
+    // songLocation1, which run beside the rows) is value; nothing when no row has it.
+    std::optional<std::string> ListedSong(const platform::ListBox& column,
+                                          const std::string& value) const;
+    // The songs of the last sync for which the lyrics service found no hit ("<title> by
+    // <artist>"), in the order searched; the MP3 batch's end line counts them.
+    const std::vector<std::string>& SongsWithoutHit() const { return songsWithoutHit_; }
+
 protected:
     void Form_Load() override;
     void Form_Unload(int& cancel) override;
@@ -182,6 +192,7 @@ private:
     int busy_ = 0;
     bool linkWaiting_ = false;
     bool batchRunning_ = false;
+    std::vector<std::string> songsWithoutHit_;
     std::unique_ptr<ipoddb::clsITunesDB> iTunesDB_;
 };
 

@@ -57,6 +57,7 @@ void orvaneFrm::syncCmd_Click() {
         }
 
         const int n = syncListAddress.ListCount();
+        songsWithoutHit_.clear();
         for (int i = 0; i < n; ++i) {
             std::string query;
             TryStep([&] { query = syncListAddress.List(0); });
@@ -73,6 +74,7 @@ void orvaneFrm::syncCmd_Click() {
                 // The song's location, first of the selection's run, now belongs to this entry.
                 TryStep([&] { SyncUrlList.AddItem(hid); });
             } else {
+                songsWithoutHit_.push_back(ListedSong(iPodList, query).value_or(query));
                 TryStep([&] { songLocation2.RemoveItem(SyncUrlList.ListCount()); });
             }
             TryStep([&] { syncListAddress.RemoveItem(0); });

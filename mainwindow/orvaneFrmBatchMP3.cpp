@@ -80,19 +80,13 @@ struct RunTally {
 // The song in hand for the end line: "<title> by <artist>" as the lyrics reply names it. A reply
 // that names neither (the service's not-found reply) leaves the song list's row of the song's
 // location to name it, and where no row holds it any more, the location itself.
-std::string NoLyricSong(orvaneFrm& m) {
+std::string NoLyricSong(const orvaneFrm& m) {
     if (!m.syncTitle.Text().empty() || !m.syncArtist.Text().empty() ||
         m.songLocation2.ListCount() == 0) {
         return m.syncTitle.Text() + " by " + m.syncArtist.Text();
     }
     const std::string location = m.songLocation2.List(0);
-    for (int row = 0; row < m.songLocation1.ListCount() && row < m.ipodSongs.Count(); ++row) {
-        if (m.songLocation1.List(row) == location) {
-            const auto& item = m.ipodSongs.Item(row);
-            return item.text + " by " + (item.subItems.empty() ? "" : item.subItems[0]);
-        }
-    }
-    return location;
+    return m.ListedSong(m.songLocation1, location).value_or(location);
 }
 
 // " <label>: <count> of <total> song(s); the last: <last>." or nothing when none was counted.
@@ -176,14 +170,21 @@ void orvaneFrm::writeID3_Click() {
         }
         const int n = SyncUrlList.ListCount();
         RunTally tally;
+        // The songs the sync's search found no hit for got no lyric either; they count among
+        // the songs the user checked.
+        for (const auto& song : SongsWithoutHit()) {
+            tally.noLyric.Add(song);
+        }
+        const int checked = n + static_cast<int>(SongsWithoutHit().size());
+        songsWithoutHit_.clear();
         for (int i = 0; i < n; ++i) {
             DeliverFrontSong(*this, tally);
         }
         if (syncListAddress.ListCount() == 0) {
             // The end line never hides a song that got no lyric or whose lyric was not stored.
             syncStatus.SetCaption("Lyric Download Complete." +
-                                  EndLineCount("No lyric found", tally.noLyric, n) +
-                                  EndLineCount("Not stored", tally.notStored, n));
+                                  EndLineCount("No lyric found", tally.noLyric, checked) +
+                                  EndLineCount("Not stored", tally.notStored, checked));
             if (tags::TaggerWindowLoaded()) {
                 tags::TaggerWindow().Hide();
             }

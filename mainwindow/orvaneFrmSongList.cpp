@@ -92,6 +92,17 @@ void orvaneFrm::ListIPodSongs() {
     }
 }
 
+std::optional<std::string> orvaneFrm::ListedSong(const platform::ListBox& column,
+                                                 const std::string& value) const {
+    for (int row = 0; row < column.ListCount() && row < ipodSongs.Count(); ++row) {
+        if (column.List(row) == value) {
+            const auto& item = ipodSongs.Item(row);
+            return item.text + " by " + (item.subItems.empty() ? "" : item.subItems[0]);
+        }
+    }
+    return std::nullopt;
+}
+
 void orvaneFrm::ipodSongs_ItemCheck(int item) {
     ipodSongs.SetSelectedIndex(item);
     iPodList.SetListIndex(item);

@@ -415,6 +415,31 @@ TEST_F(BatchMP3Test, sameSongInTwoBatches_fileHandedOverAndWrittenAgain) {
     }
 }
 
+// Checked in the song list and synced as a user does: a song the service's search has no hit for
+// got no lyric either, and the end line counts it among the songs checked.
+TEST_F(BatchMP3Test, checkedSongWithoutHit_endLineCountsItByItsRow) {
+    Mp3("F1");
+    Mp3("T3");
+    auto& m = ListSongs({Song("Band  Name", "First", "F1"), Song("Nobody", "Unknown Song", "U2"),
+                         Song("Other", "Third", "T3")});
+    settings::SettingsWindow().saveLyricsTo.SetText("MP3");
+    dialogs.Clear();
+    for (int row = 0; row < 3; ++row) {
+        m.ipodSongs.UserToggleCheck(row);
+    }
+    m.iPodMiniBoxSyncList_Click();
+    EXPECT_EQ(m.syncStatus.Caption(), "Lyric Download Complete. No lyric found: 1 of 3 songs; "
+                                      "the last: Unknown Song by Nobody.");
+    EXPECT_EQ(StoredLyric(music / "F1.mp3"), TagTextOf("first lyric"));
+    EXPECT_EQ(StoredLyric(music / "T3.mp3"), TagTextOf("third lyric"));
+    // The next run counts afresh.
+    for (const int row : {0, 2}) {
+        m.ipodSongs.UserToggleCheck(row);
+    }
+    m.iPodMiniBoxSyncList_Click();
+    EXPECT_EQ(m.syncStatus.Caption(), "Lyric Download Complete.");
+}
+
 TEST_F(BatchMP3Test, everySongWithoutHit_unableToObtainBoxStatusKeepsTheBatchLine) {
     auto& m = ListSongs({Song("Nobody", "Unknown Song", "U1"), Song("Noone", "Unknown", "U2")});
     settings::SettingsWindow().saveLyricsTo.SetText("MP3");
