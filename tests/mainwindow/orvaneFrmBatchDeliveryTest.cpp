@@ -236,6 +236,7 @@ TEST_F(BatchDeliveryTest, noteOrCardCannotBeWritten_boxAndStatusNameItRunStopsRe
         std::vector<std::string> written;    // titles of the files written before it
         std::vector<std::string> leftQueued; // SyncUrlList after the run
         std::string descriptionStart;        // "" : any description
+        std::function<std::string(bool notes)> description; // the whole description, when set
     };
     std::unique_ptr<testsupport::ScopedFullDisk> fullDisk;
     std::vector<Case> cases = {
@@ -245,21 +246,25 @@ TEST_F(BatchDeliveryTest, noteOrCardCannotBeWritten_boxAndStatusNameItRunStopsRe
          "Third by Other",
          {"First"},
          {"two"},
-         ""},
+         "",
+         nullptr},
         {"a name longer than the file system allows",
          {"one", "lng", "two"},
          [](bool) {},
          longTitle + " by Other",
          {"First"},
          {"two"},
-         ""},
+         "",
+         nullptr},
         {"a full disk",
          {"one", "thr", "two"},
          [&](bool) { fullDisk = std::make_unique<testsupport::ScopedFullDisk>(0); },
          "First by BandName",
          {},
          {"thr", "two"},
-         "Disk full"},
+         "Disk full",
+         // The note or card the user knows, not the program's copy beside it.
+         [&](bool notes) { return "Disk full: " + File(notes, "BandName", "First").string(); }},
     };
     if (::geteuid() != 0) { // the superuser writes into a read-only folder all the same
         cases.push_back({"a read-only artist folder",
@@ -274,7 +279,8 @@ TEST_F(BatchDeliveryTest, noteOrCardCannotBeWritten_boxAndStatusNameItRunStopsRe
                          "Third by Other",
                          {"First"},
                          {"two"},
-                         "Permission denied"});
+                         "Permission denied",
+                         nullptr});
     }
     for (const auto& c : cases) {
         for (const bool notes : {true, false}) {
@@ -303,6 +309,9 @@ TEST_F(BatchDeliveryTest, noteOrCardCannotBeWritten_boxAndStatusNameItRunStopsRe
             EXPECT_EQ(box.icon, MsgIcon::Critical);
             EXPECT_EQ(box.buttons, MsgButtons::OK);
             EXPECT_EQ(box.text.rfind(c.descriptionStart, 0), 0u) << box.text;
+            if (c.description) {
+                EXPECT_EQ(box.text, c.description(notes));
+            }
             ASSERT_FALSE(box.text.empty());
             std::string reason = box.text;
             if (reason.back() == '.') {
