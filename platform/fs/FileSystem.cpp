@@ -275,24 +275,7 @@ int OpenFlags(File::Mode mode) {
 
 } // namespace
 
-File::File(std::string_view path, Mode mode) {
-    if (IsDrivePath(path)) {
-        const auto place = OpenPlace(path);
-        path_ = place.native;
-        fd_ = OpenRegularAt(place, OpenFlags(mode));
-        return;
-    }
-    path_ = std::filesystem::path(std::string(path));
-    fd_.Reset(::open(path_.c_str(), OpenFlags(mode), 0644));
-    if (!fd_) {
-        ThrowErrno(path_);
-    }
-    struct stat st {};
-    if (::fstat(fd_.Get(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        fd_.Reset();
-        Fail(FailureKind::PathFileAccess, path_.string());
-    }
-}
+File::File(std::string_view path, Mode mode) : File(OpenPlace(path), mode) {}
 
 File::File(const PathPlace& place, Mode mode) : path_(place.native) {
     if (place.belowDrive) {
