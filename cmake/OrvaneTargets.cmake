@@ -31,6 +31,9 @@ function(orvane_test_folder area)
       add_dependencies(${exe} ${program})
     endif()
   endforeach()
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
+  # A test's ctest name is its GoogleTest name: a parameterised test is named by its row (each
+  # INSTANTIATE_TEST_SUITE_P gives a name generator), never by the row's printed value, which
+  # for a row without a printer is its raw bytes.
+  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "ORVANE_BIN_DIR=${PROJECT_BINARY_DIR};ORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

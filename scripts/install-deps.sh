@@ -8,8 +8,9 @@ packages=(
   build-essential cmake pkg-config
   libcurl4-openssl-dev qt6-base-dev libcpp-httplib-dev
   # Running it: links handed to the desktop, a face with Arial's metrics, and Xvfb for
-  # machines without a desktop session.
-  xdg-utils fonts-dejavu-core fonts-liberation2 xvfb xauth
+  # machines without a desktop session; dbus-run-session (in dbus-daemon) gives the demo a
+  # session bus of its own where there is none.
+  xdg-utils fonts-dejavu-core fonts-liberation2 xvfb xauth dbus-daemon
   # Looking into an MP3 file's tag after the demo's batch (the README's command).
   python3 python3-mutagen
 )

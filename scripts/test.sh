@@ -19,9 +19,14 @@ if [ "${ORVANE_SKIP_FUZZ:-0}" != 1 ] && ls fuzz/*.cpp >/dev/null 2>&1; then
   bash scripts/fuzz.sh "${ORVANE_FUZZ_SECONDS:-60}"
 fi
 if [ "${ORVANE_SKIP_BENCH:-0}" != 1 ]; then
+  # The benches that start Qt get a private runtime folder inside the build folder (the one the
+  # picture generator uses); without one Qt would make its own in /tmp and leave it there.
+  runtime="$PWD/build/runtime"
+  mkdir -p "$runtime"
+  chmod 700 "$runtime"
   for b in build/bench/*; do
     [ -f "$b" ] && [ -x "$b" ] || continue
     echo "== $(basename "$b")"
-    "$b" --smoke
+    XDG_RUNTIME_DIR="$runtime" "$b" --smoke
   done
 fi

@@ -5,8 +5,8 @@
 # Everything the demo writes stays in the demo folder: a copy of the program (its orvane.conf
 # and settings.set lie beside it), the registry store, the desktop entry and mimeapps.list of
 # the orvane: links, the demo iPod, and a runtime folder of its own (the program's instance
-# lock, the link channel's sockets, Qt's runtime files and temporary files). The user's own
-# desktop settings are never touched.
+# lock, the link channel's sockets, Qt's runtime files and temporary files; without a session
+# bus, the socket of the demo's own bus too). The user's own desktop settings are never touched.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,6 +26,7 @@ done
 # $XDG_RUNTIME_DIR, and Qt keeps its runtime files there too; temporary files go to TMPDIR. A
 # socket's path must stay under 108 bytes, so a demo folder with a very long path gets a short
 # runtime folder of its own in /tmp instead, removed when the demo ends.
+user_runtime=${XDG_RUNTIME_DIR:-}
 runtime="$demo/runtime"
 short_runtime=""
 if [ "${#runtime}" -gt 60 ]; then
@@ -49,7 +50,8 @@ access_code=DemoAccessKey
 log="$demo/standin.log"
 "$build/bin/orvane-standin" --port 0 --access-code "$access_code" >"$log" 2>&1 &
 standin=$!
-trap 'kill $standin 2>/dev/null || true; [ -z "$short_runtime" ] || rm -rf "$short_runtime"' EXIT
+trap 'kill $standin 2>/dev/null || true; rm -f "$runtime"/dbus-*
+  [ -z "$short_runtime" ] || rm -rf "$short_runtime"' EXIT
 for _ in $(seq 100); do
   port=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$log" | head -n1)
   [ -n "$port" ] && break
@@ -85,13 +87,41 @@ Tab, type Shenandoah, press Enter; double-click the hit; click the small iPod un
 lyrics. The note lands in $demo/ipod/Notes/Lyrics/.
 The demo ends when you close Orvane's window (or press Ctrl+C here).
 TEXT
+
+# The session bus: the user's own when there is one (also the one that lies in the user's own
+# runtime folder, which the demo's runtime folder hides from the programs). Without one, Qt
+# would start a bus that outlives the demo and note it in ~/.dbus; the demo's programs get a
+# bus of their own instead, listening in the runtime folder, activating no services and ended
+# with the demo.
+launch=()
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  if [ -n "$user_runtime" ] && [ -S "$user_runtime/bus" ]; then
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$user_runtime/bus"
+  else
+    cat >"$runtime/session-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:dir=$runtime</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    launch=(dbus-run-session --config-file="$runtime/session-bus.conf" --)
+  fi
+fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat <<TEXT
 No desktop session here (neither DISPLAY nor WAYLAND_DISPLAY is set): Orvane runs under Xvfb,
 a display nobody can see. To see the demo, run it from a terminal inside a desktop session
 (or with DISPLAY pointing at one, e.g. over ssh -X). Press Ctrl+C to end this run.
 TEXT
-  xvfb-run -a "$program/orvane"
-else
-  "$program/orvane"
+  launch+=(xvfb-run -a)
 fi
+"${launch[@]}" "$program/orvane"

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <unistd.h>
 
@@ -27,6 +28,35 @@ namespace {
 class LoopDriverTest : public GuiTest {
 protected:
     QObject context; // the test's own single shots go with the test
+
+    // The user clicks the message box's OK once `ready` holds (asked every few milliseconds
+    // while the box is open); `closing` runs just before the click. A box that `ready` never
+    // lets go is closed after the time only a hang reaches, so its test fails instead of hanging.
+    static void OkWhen(
+        QWidget* modal, std::function<bool()> ready, std::function<void()> closing = [] {}) {
+        auto* check = new QTimer(modal);
+        QElapsedTimer open;
+        open.start();
+        QObject::connect(
+            check, &QTimer::timeout, modal,
+            [modal, check, open, ready = std::move(ready), closing = std::move(closing)] {
+                if (ready() || open.elapsed() > kHangMs) {
+                    check->stop();
+                    closing();
+                    qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+                }
+            });
+        check->start(5);
+    }
+
+    // How many message boxes are open now.
+    static int OpenBoxes() {
+        int open = 0;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            open += qobject_cast<QMessageBox*>(window) != nullptr && window->isVisible() ? 1 : 0;
+        }
+        return open;
+    }
 };
 
 TEST_F(LoopDriverTest, timer_enabled_ticksOnRealClockAndStopsWhenDisabled) {
@@ -47,6 +77,7 @@ TEST_F(LoopDriverTest, messageBox_openFromTimerTick_timersKeepTicking) {
     // A slow timer opens a box once; the fast one must go on ticking under it.
     Timer opener(form, "opener", 30, true);
     int boxes = 0;
+    int ticksAtOpen = -1;
     int ticksUnderBox = -1;
     // The handler leaves the timers as they are: nothing re-arms the loop while it waits.
     opener.Tick = [&] {
@@ -54,20 +85,20 @@ TEST_F(LoopDriverTest, messageBox_openFromTimerTick_timersKeepTicking) {
             return;
         }
         ++boxes;
-        const int before = form.ticks;
+        ticksAtOpen = form.ticks;
         MsgBox("open for a while", MsgButtons::OK, MsgIcon::Information);
-        ticksUnderBox = form.ticks - before;
+        ticksUnderBox = form.ticks - ticksAtOpen;
     };
     Loop().TimerStateChanged(opener);
     form.ticker.SetEnabled(true);
-    OnNextModal([](QWidget* modal) {
-        QTimer::singleShot(300, modal, [modal] {
-            qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
-        });
+    // The user closes the box once the fast timer has ticked a few times under it.
+    constexpr int kTicksUnderBox = 5;
+    OnNextModal([&](QWidget* modal) {
+        OkWhen(modal, [&] { return form.ticks - ticksAtOpen >= kTicksUnderBox; });
     });
     ASSERT_TRUE(WaitUntil([&] { return ticksUnderBox >= 0; }));
     EXPECT_EQ(boxes, 1);
-    EXPECT_GE(ticksUnderBox, 5); // 300 ms at 20 ms a tick
+    EXPECT_GE(ticksUnderBox, kTicksUnderBox);
 }
 
 TEST_F(LoopDriverTest, timer_oneMillisecondUnderItsOwnBox_givesOneBoxAndKeepsTicking) {
@@ -93,14 +124,9 @@ TEST_F(LoopDriverTest, timer_oneMillisecondUnderItsOwnBox_givesOneBoxAndKeepsTic
     // The user closes the message once the timer has ticked 10 times under it.
     constexpr int kTicksUnderBox = 10;
     OnNextModal([&](QWidget* modal) {
-        auto* check = new QTimer(modal);
-        QObject::connect(check, &QTimer::timeout, modal, [&, modal] {
-            if (ticksAtClose < 0 && ticks - ticksAtOpen >= kTicksUnderBox) {
-                ticksAtClose = ticks;
-                qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
-            }
-        });
-        check->start(5);
+        OkWhen(
+            modal, [&] { return ticks - ticksAtOpen >= kTicksUnderBox; },
+            [&] { ticksAtClose = ticks; });
     });
     form.option.SetValue(1);
     ASSERT_TRUE(WaitUntil([&] { return ticksAtClose >= 0; }));
@@ -135,22 +161,30 @@ TEST_F(LoopDriverTest, timerFailingEveryTick_givesOneMessageWhileItIsOpen) {
         throw Failure("Permission denied", 70);
     };
     Loop().TimerStateChanged(failing);
-    int boxes = 0;
-    int failuresAtClose = -1;
-    std::function<void(QWidget*)> count = [&](QWidget* modal) {
-        ++boxes;
-        QTimer::singleShot(200, modal, [&, modal] {
-            failuresAtClose = failures;
-            failing.SetEnabled(false);
-            qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
-        });
-    };
-    OnNextModal(count);
-    ASSERT_TRUE(WaitUntil([&] { return failuresAtClose >= 0; }));
+    // The user closes the message once the timer has failed a few more times under it; until
+    // then every look at the screen counts the boxes open.
+    constexpr int kFailuresUnderBox = 6;
+    int failuresAtOpen = -1;
+    int failuresUnderBox = -1;
+    int mostBoxesOpen = 0;
+    OnNextModal([&](QWidget* modal) {
+        failuresAtOpen = failures;
+        OkWhen(
+            modal,
+            [&] {
+                mostBoxesOpen = std::max(mostBoxesOpen, OpenBoxes());
+                return failures - failuresAtOpen >= kFailuresUnderBox;
+            },
+            [&] {
+                failuresUnderBox = failures - failuresAtOpen;
+                failing.SetEnabled(false);
+            });
+    });
+    ASSERT_TRUE(WaitUntil([&] { return failuresUnderBox >= 0; }));
     Pump(50);
-    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(mostBoxesOpen, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_GT(failuresAtClose, 5); // the timer went on failing under the box (200 ms)
+    EXPECT_GE(failuresUnderBox, kFailuresUnderBox); // the timer went on failing under the box
 }
 
 TEST_F(LoopDriverTest, messageBox_ownerUnloadedWhileOpen_returns) {
@@ -181,10 +215,11 @@ TEST_F(LoopDriverTest, modalForm_show_returnsOnlyWhenHidden) {
     QElapsedTimer clock;
     clock.start();
     // The form hides itself once the ticker has run a few times under it (or, when timers never
-    // run under a modal form, after a few seconds); a loaded machine only makes it wait longer.
+    // run under a modal form, after the time only a hang reaches); a loaded machine only makes
+    // it wait longer.
     QTimer hider;
     QObject::connect(&hider, &QTimer::timeout, &context, [&] {
-        if ((clock.elapsed() >= 200 && form.ticks >= 3) || clock.elapsed() >= 5000) {
+        if ((clock.elapsed() >= 200 && form.ticks >= 3) || clock.elapsed() >= kHangMs) {
             form.Hide();
         }
     });
@@ -253,7 +288,7 @@ TEST_F(LoopDriverTest, doEvents_insideHandler_runsDueTimersAndQtEvents) {
     // A handler that waits with DoEvents, as the program's loops do.
     QElapsedTimer clock;
     clock.start();
-    while (form.ticks < 3 && clock.elapsed() < 2000) {
+    while (form.ticks < 3 && clock.elapsed() < kHangMs) {
         DoEvents();
     }
     EXPECT_GE(form.ticks, 3);

@@ -1,4 +1,5 @@
 #include "IpodDbTest.h"
+#include "support/TestNames.h"
 
 #include "settings/settings.h"
 
@@ -77,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Lists, SortCollectionTest,
                          ::testing::Values(SortCase{{5, 0, 3}, {0, 3, 5}}, SortCase{{}, {}},
                                            SortCase{{4, 4, -1, 4}, {-1, 4, 4, 4}},
                                            SortCase{{2, 1, 0, 3}, {0, 1, 2, 3}},
-                                           SortCase{Range(100, -20, -3), Range(-20, 100, 3)}));
+                                           SortCase{Range(100, -20, -3), Range(-20, 100, 3)}),
+                         [](const auto& testCase) {
+                             return "in" + testsupport::NumbersName(testCase.param.in);
+                         });
 
 } // namespace
 } // namespace ipoddbtest

@@ -175,7 +175,11 @@ TEST_P(SizeGateTest, parse_shortFile_endsBelow250Bytes) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SizeGateTest,
                          ::testing::Values(SizeCase{0, 0, true, 0}, SizeCase{249, 1, true, 0},
-                                           SizeCase{250, 0, false, 0}, SizeCase{250, 1, false, 0}));
+                                           SizeCase{250, 0, false, 0}, SizeCase{250, 1, false, 0}),
+                         [](const auto& testCase) {
+                             return "size" + std::to_string(testCase.param.size) + "_count" +
+                                    std::to_string(testCase.param.count);
+                         });
 
 // Rating byte (20 per star), play time in ms and size in bytes as the song shows them,
 // rounded to the nearest with ties to the even value.
@@ -213,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundingCase{50, 3500, 262144, 2, "** (2)", 4, 0.2f}, // 0.25 -> 0.2
                       RoundingCase{10, 1499, 786432, 0, " (0)", 1, 0.8f},   // 0.75 -> 0.8
                       RoundingCase{70, 500, 0, 4, "**** (4)", 0, 0.0f},
-                      RoundingCase{255, -2500, -1572864, 13, "************* (13)", -2, -1.5f}));
+                      RoundingCase{255, -2500, -1572864, 13, "************* (13)", -2, -1.5f}),
+    [](const auto& testCase) { return "rating" + std::to_string(testCase.param.ratingByte); });
 
 TEST_F(ParseDBFileTest, parse_playlistTotals_roundTheSizeAtEveryStep) {
     Db d;
@@ -635,7 +640,11 @@ TEST_P(LayoutTest, parse_longerHeaders_readRight) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutTest,
                          ::testing::Values(LayoutCase{104, 11, 0}, LayoutCase{244, 0x19, 584},
-                                           LayoutCase{244, 12, 0}, LayoutCase{188, 0x0D, 328}));
+                                           LayoutCase{244, 12, 0}, LayoutCase{188, 0x0D, 328}),
+                         [](const auto& testCase) {
+                             return "mhbd" + std::to_string(testCase.param.mhbdLength) +
+                                    "_version" + std::to_string(testCase.param.version);
+                         });
 
 } // namespace
 } // namespace ipoddbtest

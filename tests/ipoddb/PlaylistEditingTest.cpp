@@ -1,4 +1,5 @@
 #include "IpodDbTest.h"
+#include "support/TestNames.h"
 
 #include "platform/App.h"
 #include "platform/Failure.h"
@@ -165,7 +166,12 @@ INSTANTIATE_TEST_SUITE_P(Songs, SongExistsTest,
                                            ExistsCase{"Title 3", "BEYONCÉ", "Album", true},
                                            ExistsCase{"Title 3", "Beyonce", "Album", false},
                                            ExistsCase{"Title 0", "Artist", "Other", false},
-                                           ExistsCase{"Title 10", "Artist", "Album", false}));
+                                           ExistsCase{"Title 10", "Artist", "Album", false}),
+                         [](const auto& testCase) {
+                             const auto& c = testCase.param;
+                             return testsupport::Identifier(c.title + "_" + c.artist + "_" +
+                                                            c.album);
+                         });
 
 } // namespace
 } // namespace ipoddbtest

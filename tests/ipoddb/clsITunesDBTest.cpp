@@ -1,4 +1,5 @@
 #include "IpodDbTest.h"
+#include "support/TestNames.h"
 
 #include "platform/Failure.h"
 
@@ -98,7 +99,11 @@ TEST_P(SongIndexByIdTest, getSongIndexByID_ids_givesLowestSlotOrZero) {
 
 INSTANTIATE_TEST_SUITE_P(Ids, SongIndexByIdTest,
                          ::testing::Values(IdCase{{5, 6, 7}, 7, 2}, IdCase{{5, 9, 9}, 9, 1},
-                                           IdCase{{5, 6}, 42, 0}, IdCase{{}, 1, 0}));
+                                           IdCase{{5, 6}, 42, 0}, IdCase{{}, 1, 0}),
+                         [](const auto& testCase) {
+                             return "ids" + testsupport::NumbersName(testCase.param.ids) + "_find" +
+                                    testsupport::NumbersName({testCase.param.lookFor});
+                         });
 
 TEST_F(clsITunesDBTest, getSongIndexByID_emptySlotReadsAsIdZero) {
     auto& db = ParseIds({5}, 3);

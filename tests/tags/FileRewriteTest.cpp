@@ -91,12 +91,12 @@ TEST_P(FileRewriteBlocksTest, copyRange_copiesAllBytesAndPausesBetweenBlocks) {
     EXPECT_EQ(ReadBytes(song), data.substr(3));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, FileRewriteBlocksTest,
-                         ::testing::Values(BlockCase{0, 0}, BlockCase{1, 0},
-                                           BlockCase{kRewriteBlockSize, 0},
-                                           BlockCase{kRewriteBlockSize + 1, 1},
-                                           BlockCase{2 * kRewriteBlockSize, 1},
-                                           BlockCase{2 * kRewriteBlockSize + 5, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, FileRewriteBlocksTest,
+    ::testing::Values(BlockCase{0, 0}, BlockCase{1, 0}, BlockCase{kRewriteBlockSize, 0},
+                      BlockCase{kRewriteBlockSize + 1, 1}, BlockCase{2 * kRewriteBlockSize, 1},
+                      BlockCase{2 * kRewriteBlockSize + 5, 2}),
+    [](const auto& testCase) { return "length" + std::to_string(testCase.param.length); });
 
 TEST_F(FileRewriteTest, appendFile_addsAnotherFilesWholeContent) {
     const auto song = temp / "a.mp3";

@@ -18,6 +18,10 @@ struct NameCase {
     const char* name;
 };
 
+std::string GenreIndexName(const ::testing::TestParamInfo<NameCase>& info) {
+    return "genre" + std::to_string(info.param.index);
+}
+
 class GenreNamesTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(GenreNamesTest, genreNames_holdNameAtIndex) {
@@ -32,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{84, "Fast-fusion"}, NameCase{117, "Powder Ballad"},
                       NameCase{123, "A Capella"}, NameCase{128, "Club House"},
                       NameCase{133, "NegerPunk"}, NameCase{136, "Christian Gangsta"},
-                      NameCase{140, "Contemporary C"}, NameCase{147, "SynthPop"}));
+                      NameCase{140, "Contemporary C"}, NameCase{147, "SynthPop"}),
+    GenreIndexName);
 
 INSTANTIATE_TEST_SUITE_P(Landmarks, GenreNamesTest,
                          ::testing::Values(NameCase{0, "Blues"}, NameCase{1, "Classic Rock"},
@@ -42,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Landmarks, GenreNamesTest,
                                            NameCase{80, "Folk"}, NameCase{85, "Bebob"},
                                            NameCase{93, "Psychedelic Rock"},
                                            NameCase{116, "Ballad"}, NameCase{126, "Goa"},
-                                           NameCase{127, "Drum & Bass"}, NameCase{146, "JPop"}));
+                                           NameCase{127, "Drum & Bass"}, NameCase{146, "JPop"}),
+                         GenreIndexName);
 
 TEST(GenreNamesListTest, genreNames_148ShortDistinctAsciiNames) {
     const auto names = clsID3V111Reader().GenreNames();

@@ -154,6 +154,9 @@ TEST_P(ID3V111GenreByteTest, read_genreByteGivesNameOrEmpty) {
 INSTANTIATE_TEST_SUITE_P(Bytes, ID3V111GenreByteTest,
                          ::testing::Values(GenreByteCase{0, "Blues"}, GenreByteCase{17, "Rock"},
                                            GenreByteCase{147, "SynthPop"}, GenreByteCase{148, ""},
-                                           GenreByteCase{200, ""}, GenreByteCase{255, ""}));
+                                           GenreByteCase{200, ""}, GenreByteCase{255, ""}),
+                         [](const auto& testCase) {
+                             return "byte" + std::to_string(testCase.param.byte);
+                         });
 
 } // namespace

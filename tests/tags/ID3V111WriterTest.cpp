@@ -158,7 +158,10 @@ TEST_P(ID3V111RemoveTest, remove_keepsEveryByteBeforeTheBlock) {
 INSTANTIATE_TEST_SUITE_P(Sizes, ID3V111RemoveTest,
                          ::testing::Values(RemoveCase{1, 0}, RemoveCase{kRewriteBlockSize, 0},
                                            RemoveCase{kRewriteBlockSize + 1, 1},
-                                           RemoveCase{2 * kRewriteBlockSize, 1}));
+                                           RemoveCase{2 * kRewriteBlockSize, 1}),
+                         [](const auto& testCase) {
+                             return "audio" + std::to_string(testCase.param.audio);
+                         });
 
 TEST_F(ID3V111WriterTest, writeFailsPartWay_fileKeepsOldBlockAndCopyIsGone) {
     const auto old =
@@ -224,7 +227,18 @@ INSTANTIATE_TEST_SUITE_P(Names, ID3V111GetGenreTest,
                                            GetGenreCase{"Rock ", 255}, GetGenreCase{" Rock", 255},
                                            GetGenreCase{"", 255}, GetGenreCase{"Psychedelic", 255},
                                            GetGenreCase{"psychadelic", 67},
-                                           GetGenreCase{"Synthpop ", 255}));
+                                           GetGenreCase{"Synthpop ", 255}),
+                         [](const auto& testCase) {
+                             // The text with its blanks and ampersands spelled out: "rock & roll"
+                             // is rock_and_roll.
+                             std::string name;
+                             for (const char* c = testCase.param.text; *c != '\0'; ++c) {
+                                 name += *c == ' '   ? std::string("_")
+                                         : *c == '&' ? std::string("and")
+                                                     : std::string(1, *c);
+                             }
+                             return name.empty() ? std::string("empty") : name;
+                         });
 
 } // namespace
 

@@ -228,13 +228,13 @@ TEST_P(MP3LengthTest, length_roundsHalfToEven) {
 }
 
 // 0xFFF31064: MPEG-2 Layer III index 1, 8 kbit/s = 1000 bytes a second.
-INSTANTIATE_TEST_SUITE_P(Rounding, MP3LengthTest,
-                         ::testing::Values(LengthCase{0xFFF31064, 2500, 2},
-                                           LengthCase{0xFFF31064, 3500, 4},
-                                           LengthCase{0xFFF31064, 2501, 3},
-                                           LengthCase{0xFFF31064, 499, 0},
-                                           LengthCase{0xFFFB9064, 4'000'000, 250},
-                                           // 300 MiB of audio at 128 kbit/s
-                                           LengthCase{0xFFFB9064, 314'572'800, 19661}));
+INSTANTIATE_TEST_SUITE_P(
+    Rounding, MP3LengthTest,
+    ::testing::Values(LengthCase{0xFFF31064, 2500, 2}, LengthCase{0xFFF31064, 3500, 4},
+                      LengthCase{0xFFF31064, 2501, 3}, LengthCase{0xFFF31064, 499, 0},
+                      LengthCase{0xFFFB9064, 4'000'000, 250},
+                      // 300 MiB of audio at 128 kbit/s
+                      LengthCase{0xFFFB9064, 314'572'800, 19661}),
+    [](const auto& testCase) { return "audioBytes" + std::to_string(testCase.param.audioBytes); });
 
 } // namespace
