@@ -98,17 +98,22 @@ private:
 // FIFO for reading. Release() opens the read side itself (without blocking) and joins.
 class BlockedFifoWriter {
 public:
-    explicit BlockedFifoWriter(std::filesystem::path fifo) : fifo_(std::move(fifo)) {
-        thread_ = std::thread([this] {
+    explicit BlockedFifoWriter(const std::filesystem::path& fifo)
+        : held_(::open(fifo.c_str(), O_PATH | O_CLOEXEC)) {
+        const std::string path = "/proc/self/fd/" + std::to_string(held_);
+        thread_ = std::thread([this, path] {
             tid_ = static_cast<long>(::syscall(SYS_gettid));
-            const int fd = ::open(fifo_.c_str(), O_WRONLY | O_CLOEXEC);
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
             opened_ = true;
             if (fd >= 0) {
                 ::close(fd);
             }
         });
     }
-    ~BlockedFifoWriter() { Release(); }
+    ~BlockedFifoWriter() {
+        Release();
+        ::close(held_);
+    }
     BlockedFifoWriter(const BlockedFifoWriter&) = delete;
     BlockedFifoWriter& operator=(const BlockedFifoWriter&) = delete;
 
@@ -129,11 +134,13 @@ public:
     }
     bool StillBlocked() const { return !opened_; }
 
+    // Opens the read side through the FIFO held from the start, whatever became of its name.
     void Release() {
         if (!thread_.joinable()) {
             return;
         }
-        const int reader = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const std::string path = "/proc/self/fd/" + std::to_string(held_);
+        const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         thread_.join();
         if (reader >= 0) {
             ::close(reader);
@@ -141,7 +148,7 @@ public:
     }
 
 private:
-    std::filesystem::path fifo_;
+    int held_; // the FIFO itself (O_PATH)
     std::atomic<long> tid_{0};
     std::atomic<bool> opened_{false};
     std::thread thread_;
@@ -168,6 +175,8 @@ std::string DbLocation(std::string location) {
 class NulNamesOnIPodTest : public testsupport::SongPageTest {
 protected:
     void SetUp() override {
+        // Only a hang reaches this: a delivery blocked on the FIFO outside ends the run.
+        ::alarm(60);
         SongPageTest::SetUp();
         site = std::make_unique<testsupport::StandIn>(testsupport::StandInSongData(
             temp / "songs",
@@ -198,6 +207,7 @@ protected:
         writer->Release();
         FormInstance<tags::frmTagger>::Reset();
         SongPageTest::TearDown();
+        ::alarm(0);
     }
 
     static void Mp3(const std::filesystem::path& file) {
