@@ -1,0 +1,381 @@
+// A FIFO, socket or device at the name of a song's file or of the iPod's database, put there
+// once or swapped with the real file by another thread again and again (renameat2
+// RENAME_EXCHANGE) while the tag form's hand-overs or the song listings run. Nothing may block
+// (a watchdog ends the test run with a message on a hang): every hand-over either stores its
+// lyric or says why in one of a few known ways, every listing either lists the songs or shows
+// one of its known boxes, and once the swapping stops the song file is a regular file with a
+// whole tag.
+#include "SongPageFixture.h"
+
+#include "platform/fs/FileReplacement.h"
+#include "support/ComponentWalk.h"
+#include "support/TempDir.h"
+#include "tags/clsID3V230Reader.h"
+#include "tags/frmTagger.h"
+#include "tools/demoipod/Mp3File.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+
+using namespace platform;
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr int kRounds = 200;
+// Only a hang reaches this.
+constexpr std::chrono::seconds kHangLimit{60};
+
+// Ends the test run with a message when the guarded part has not finished within the limit.
+class HangWatchdog {
+public:
+    explicit HangWatchdog(std::string what) : what_(std::move(what)) {
+        thread_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            if (!done_cv_.wait_for(lock, kHangLimit, [this] { return done_; })) {
+                std::fprintf(stderr, "%s: still running after %lld s, it blocks\n", what_.c_str(),
+                             static_cast<long long>(kHangLimit.count()));
+                std::fflush(stderr);
+                std::abort();
+            }
+        });
+    }
+    ~HangWatchdog() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        done_cv_.notify_all();
+        thread_.join();
+    }
+    HangWatchdog(const HangWatchdog&) = delete;
+    HangWatchdog& operator=(const HangWatchdog&) = delete;
+
+private:
+    std::string what_;
+    std::mutex mutex_;
+    std::condition_variable done_cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// Exchanges two names of one folder as fast as it can until stopped.
+class NameSwapper {
+public:
+    NameSwapper(const std::filesystem::path& folder, std::string a, std::string b)
+        : folder_(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), a_(std::move(a)),
+          b_(std::move(b)) {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                if (::renameat2(folder_, a_.c_str(), folder_, b_.c_str(), RENAME_EXCHANGE) == 0) {
+                    ++swaps_;
+                } else {
+                    failed_ = errno;
+                }
+            }
+        });
+    }
+    ~NameSwapper() {
+        Stop();
+        ::close(folder_);
+    }
+    NameSwapper(const NameSwapper&) = delete;
+    NameSwapper& operator=(const NameSwapper&) = delete;
+
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    long Swaps() const { return swaps_; }
+    int Failed() const { return failed_; }
+
+private:
+    int folder_;
+    std::string a_;
+    std::string b_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> swaps_{0};
+    std::atomic<int> failed_{0};
+    std::thread thread_;
+};
+
+bool IsRegular(const std::filesystem::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The kinds of entry that are no regular file.
+enum class Special { Fifo, Socket, Device };
+
+const char* SpecialName(Special s) {
+    switch (s) {
+    case Special::Fifo:
+        return "FIFO";
+    case Special::Socket:
+        return "socket";
+    case Special::Device:
+        return "device (the numbers of /dev/null)";
+    }
+    return "";
+}
+
+// Makes the special entry at path; false when this process may not make one of its kind.
+bool MakeSpecial(Special kind, const std::filesystem::path& path) {
+    switch (kind) {
+    case Special::Fifo:
+        return ::mkfifo(path.c_str(), 0644) == 0;
+    case Special::Socket: {
+        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string p = path.string();
+        if (s < 0 || p.size() >= sizeof address.sun_path) {
+            return false;
+        }
+        std::copy(p.begin(), p.end(), address.sun_path);
+        const bool bound =
+            ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(s);
+        return bound;
+    }
+    case Special::Device:
+        return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    }
+    return false;
+}
+
+class SwappedFifoTest : public testsupport::SongPageTest {
+protected:
+    void SetUp() override {
+        SongPageTest::SetUp();
+        music = ipod / "iPod_Control" / "Music" / "F00";
+        itunes = ipod / "iPod_Control" / "iTunes";
+        std::filesystem::create_directories(music);
+    }
+    void TearDown() override {
+        FormInstance<tags::frmTagger>::Reset();
+        SongPageTest::TearDown();
+    }
+
+    void Mp3(const std::filesystem::path& file) const {
+        demoipod::WriteTaggedMp3(file, 3, {"Tag title", "Tag artist", "Album", "1999", "Folk", 4});
+    }
+
+    // What the main window does for one song.
+    tags::frmTagger& HandOver(const std::string& lyric, const std::string& path) {
+        auto& form = tags::TaggerWindow();
+        form.syncLyrics.SetText(lyric);
+        form.Show();
+        form.loadit.SetText(path);
+        return form;
+    }
+
+    // Lists the songs on a fresh main window ("Get Songs Off iPod" answered Yes).
+    mainwindow::orvaneFrm& ListAfresh() {
+        FormInstance<mainwindow::orvaneFrm>::Reset();
+        dialogs.Clear();
+        auto& m = mainwindow::MainWindow();
+        dialogs.Then(MsgResult::Yes);
+        m.songsPic_Click();
+        return m;
+    }
+
+    // Every box shown, title and text, for a failure's message.
+    std::string Boxes() const {
+        std::string all;
+        for (const auto& box : dialogs.Shown()) {
+            all += "[" + box.title + "] " + box.text + "\n";
+        }
+        return all;
+    }
+
+    std::filesystem::path music;  // iPod_Control\Music\F00
+    std::filesystem::path itunes; // iPod_Control\iTunes
+};
+
+const std::string kSongBelow = "\\iPod_Control\\Music\\F00\\S.mp3";
+const std::string kNotRegularSong = "not a regular file: " + kSongBelow;
+const std::string kNotRegularDb = "not a regular file: \\iPod_Control\\iTunes\\iTunesDB";
+const std::string kNoIPodText =
+    "Your iPod could not be detected. Please make sure that you have entered the correct drive "
+    "letter and that it is connected properly to your computer. Message code 74991";
+
+} // namespace
+
+TEST_F(SwappedFifoTest, songFileSwappedWithFifo_handOversNeverBlockAndEndInKnownWays) {
+    const auto song = music / "S.mp3";
+    Mp3(song);
+    ASSERT_EQ(::mkfifo((music / "fifo").c_str(), 0644), 0);
+    const std::set<std::string> reasons = {
+        "", kNotRegularSong, "the file changed while it was being written", "the file is missing"};
+    std::set<std::string> lyrics = {""}; // the original tag has none
+    std::map<std::string, int> seen;
+    long swaps = 0;
+    {
+        const HangWatchdog watchdog("hand-overs while the song file is swapped with a FIFO");
+        NameSwapper swapper(music, "S.mp3", "fifo");
+        for (int i = 0; i < kRounds; ++i) {
+            const std::string lyric = "Lyric " + std::to_string(i) + "\r\nla la";
+            lyrics.insert(lyric);
+            auto& form = HandOver(lyric, "c:\\iPod_Control\\Music\\F00\\S.mp3");
+            const std::string reason = form.LyricNotStoredReason();
+            ++seen[reason];
+            EXPECT_TRUE(reasons.count(reason) == 1) << "hand-over " << i << ": " << reason;
+        }
+        swapper.Stop();
+        swaps = swapper.Swaps();
+        EXPECT_EQ(swapper.Failed(), 0) << std::strerror(swapper.Failed());
+    }
+    for (const auto& [reason, count] : seen) {
+        std::printf("  %d hand-overs: \"%s\"\n", count, reason.c_str());
+    }
+    std::printf("  %ld swaps\n", swaps);
+    EXPECT_EQ(dialogs.Count(), 0u);
+    EXPECT_GT(swaps, 0);
+
+    // The swapping stopped at either name: the regular file goes back to the song's name.
+    if (!IsRegular(song) && IsRegular(music / "fifo")) {
+        ASSERT_EQ(::renameat2(AT_FDCWD, song.c_str(), AT_FDCWD, (music / "fifo").c_str(),
+                              RENAME_EXCHANGE),
+                  0);
+    }
+    ASSERT_TRUE(IsRegular(song));
+    tags::clsID3V230Reader reader;
+    reader.ReadID3V230Tag(song.string());
+    EXPECT_TRUE(reader.TagPresent());
+    EXPECT_FALSE(reader.TagDamaged());
+    EXPECT_EQ(reader.SongTitle(), "Tag title");
+    EXPECT_TRUE(lyrics.count(reader.lyrics()) == 1) << reader.lyrics();
+
+    // The song is still the form's to write: one more hand-over stores its lyric.
+    EXPECT_EQ(HandOver("After\r\nthe swaps", "c:\\iPod_Control\\Music\\F00\\S.mp3")
+                  .LyricNotStoredReason(),
+              "");
+    reader.ReadID3V230Tag(song.string());
+    EXPECT_EQ(reader.lyrics(), "After\r\nthe swaps");
+}
+
+TEST_F(SwappedFifoTest, databaseSwappedWithFifo_listingsNeverBlockAndShowSongsOrKnownBox) {
+    WriteDatabase(NumberedSongs(3));
+    ASSERT_EQ(::mkfifo((itunes / "fifo").c_str(), 0644), 0);
+    const std::string noIPod = "[No iPod found] " + kNoIPodText;
+    // What a user sees after "Get Songs Off iPod", by where the FIFO was met.
+    const std::map<std::vector<std::string>, std::string> outcomes = {
+        {{}, "all songs listed"},
+        {{noIPod}, "the presence test met the FIFO"},
+        // The first presence test passed, the database's own met the FIFO: its box, then the
+        // failure of the song table it left empty.
+        {{noIPod, "[Orvane] Subscript out of range"}, "the database's presence test met the FIFO"},
+        {{"[Orvane] " + kNotRegularDb}, "the database's open met the FIFO"},
+    };
+    std::map<std::string, int> seen;
+    long swaps = 0;
+    {
+        const HangWatchdog watchdog("song listings while the iTunesDB is swapped with a FIFO");
+        NameSwapper swapper(itunes, "iTunesDB", "fifo");
+        for (int i = 0; i < kRounds; ++i) {
+            SCOPED_TRACE("listing " + std::to_string(i));
+            auto& m = ListAfresh();
+            const auto& shown = dialogs.Shown();
+            ASSERT_GE(shown.size(), 1u);
+            EXPECT_EQ(shown[0].title, "Get Songs Off iPod");
+            std::vector<std::string> after; // "[title] text" of every later box
+            for (std::size_t k = 1; k < shown.size(); ++k) {
+                EXPECT_EQ(shown[k].icon, MsgIcon::Critical);
+                after.push_back("[" + shown[k].title + "] " + shown[k].text);
+            }
+            const auto outcome = outcomes.find(after);
+            if (outcome == outcomes.end()) {
+                ADD_FAILURE() << Boxes();
+                continue;
+            }
+            ++seen[outcome->second];
+            EXPECT_EQ(m.ipodSongs.Count(), after.empty() ? 3 : 0);
+            // Only a missing iPod takes the user back to the featured page.
+            EXPECT_EQ(m.ipodSongsFrame.Visible(), after != std::vector<std::string>{noIPod});
+        }
+        swapper.Stop();
+        swaps = swapper.Swaps();
+    }
+    for (const auto& [what, count] : seen) {
+        std::printf("  %d listings: %s\n", count, what.c_str());
+    }
+    std::printf("  %ld swaps\n", swaps);
+    EXPECT_GT(swaps, 0);
+
+    if (!IsRegular(itunes / "iTunesDB")) {
+        ASSERT_EQ(::renameat2(AT_FDCWD, (itunes / "iTunesDB").c_str(), AT_FDCWD,
+                              (itunes / "fifo").c_str(), RENAME_EXCHANGE),
+                  0);
+    }
+    EXPECT_EQ(ListAfresh().ipodSongs.Count(), 3);
+}
+
+TEST_F(SwappedFifoTest, specialFileAtTheName_handOverAndListingSayWhyWithoutBlocking) {
+    const HangWatchdog watchdog("hand-overs and listings of special files");
+    for (const bool byName : {false, true}) {
+        SCOPED_TRACE(byName ? "name by name" : "openat2 when it can");
+        std::optional<testsupport::ScopedNameByNameWalk> walk;
+        if (byName) {
+            walk.emplace();
+        }
+        for (const Special kind : {Special::Fifo, Special::Socket, Special::Device}) {
+            SCOPED_TRACE(SpecialName(kind));
+            // At the song's name: the hand-over says what lies there, the path below the drive
+            // as spelled on the disk, whatever spelling was handed over.
+            std::filesystem::remove(music / "S.mp3");
+            if (!MakeSpecial(kind, music / "S.mp3")) {
+                ASSERT_EQ(kind, Special::Device) << std::strerror(errno);
+                std::printf("  no %s made: %s\n", SpecialName(kind), std::strerror(errno));
+                continue;
+            }
+            for (const char* path :
+                 {"c:\\iPod_Control\\Music\\F00\\S.mp3", "c:\\ipod_control\\music\\f00\\s.mp3"}) {
+                SCOPED_TRACE(path);
+                FormInstance<tags::frmTagger>::Reset();
+                dialogs.Clear();
+                auto& form = HandOver("la la", path);
+                EXPECT_EQ(form.LyricNotStoredReason(), kNotRegularSong);
+                EXPECT_EQ(dialogs.Count(), 0u);
+                EXPECT_FALSE(IsRegular(music / "S.mp3"));
+            }
+            // No copy of a song is left beside it.
+            EXPECT_FALSE(std::filesystem::exists(
+                std::filesystem::symlink_status(music / fs::kReplacementCopyName)));
+
+            // At the database's name: the presence test finds no iPod; the user sees that box
+            // and the featured page, no song.
+            WriteDatabase(NumberedSongs(2));
+            std::filesystem::remove(itunes / "iTunesDB");
+            ASSERT_TRUE(MakeSpecial(kind, itunes / "iTunesDB"));
+            auto& m = ListAfresh();
+            ASSERT_THAT(Titles(), ElementsAre("Get Songs Off iPod", "No iPod found"));
+            EXPECT_EQ(dialogs.Shown()[1].text, kNoIPodText);
+            EXPECT_EQ(dialogs.Shown()[1].icon, MsgIcon::Critical);
+            EXPECT_EQ(m.ipodSongs.Count(), 0);
+            EXPECT_FALSE(m.ipodSongsFrame.Visible());
+            EXPECT_TRUE(m.featuredFrame.Visible());
+            std::filesystem::remove(itunes / "iTunesDB");
+        }
+    }
+}
