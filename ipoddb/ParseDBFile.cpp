@@ -99,11 +99,13 @@ void clsITunesDB::ParseDBFile() {
     playlistArray_.Reset(0);
     nbrIPodSongs = 0;
     nbrIPodPlaylists = 0;
+    databaseFound_ = false;
     if (!settings::IPodFileExists(kDatabasePath)) {
         platform::MsgBox(kNoIPodText, platform::MsgButtons::OK, platform::MsgIcon::Critical,
                          "No iPod found");
         return;
     }
+    databaseFound_ = true;
 
     platform::fs::File file(settings::IPodPath(kDatabasePath), platform::fs::File::Mode::Read);
     DbFileReader in(file);

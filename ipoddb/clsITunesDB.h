@@ -40,6 +40,8 @@ public:
     // not set up (which ends the program), a damaged database. A file that is there but
     // cannot be read fails with a platform::Failure.
     void ParseDBFile();
+    // False when the last ParseDBFile found no database on the iPod (and said so): nothing read.
+    bool DatabaseFound() const { return databaseFound_; }
 
     // The lowest slot whose song has the ID; 0 when none has it.
     std::int32_t GetSongIndexByID(std::int32_t ID);
@@ -94,6 +96,7 @@ private:
     const clsSong* PeekSong(std::int64_t index) const;
     std::shared_ptr<clsPlaylist> PlaylistForEdit(std::int32_t playlistIndex) const;
 
+    bool databaseFound_ = false;
     SlotTable<clsSong> songArray_;
     SlotTable<clsPlaylist> playlistArray_;
     std::int32_t dbVersion_ = 0;

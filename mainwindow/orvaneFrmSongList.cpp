@@ -82,6 +82,9 @@ void orvaneFrm::BackToFeaturedPage() {
 void orvaneFrm::ListIPodSongs() {
     iTunesDB_ = std::make_unique<ipoddb::clsITunesDB>();
     iTunesDB_->ParseDBFile();
+    if (!iTunesDB_->DatabaseFound()) {
+        return; // gone since the iPod was found: its box said so, and there is nothing to list
+    }
     const auto all = iTunesDB_->GetPlaylist(0);
     const auto n = static_cast<std::int32_t>(all->songs.size());
     for (std::int32_t i = 0; i < n; ++i) {

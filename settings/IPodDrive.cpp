@@ -1,6 +1,7 @@
 #include "settings/IPodDrive.h"
 
 #include "platform/Failure.h"
+#include "platform/fs/DriveWalk.h"
 #include "platform/fs/FileSystem.h"
 #include "settings/settings.h"
 
@@ -46,7 +47,28 @@ std::string IPodPath(const std::string& pathBelowDrive) {
 }
 
 bool IPodFileExists(const std::string& pathBelowDrive) {
-    return ExistsBelowIPod(pathBelowDrive, platform::fs::FileExists);
+    const std::string drive = IPodDrive();
+    if (drive.empty()) {
+        return false;
+    }
+    // One look at the entry, never opened: a link throws on the way there, a FIFO, socket or
+    // device is named for what it is. Whether a file can be read, its open says.
+    platform::fs::Entry entry;
+    try {
+        entry = platform::fs::EntryOf(drive + pathBelowDrive);
+    } catch (const platform::Failure& f) {
+        if (platform::fs::IsLinkFailure(f)) {
+            throw;
+        }
+        return false; // a drive that is gone, a folder on the way that cannot be read
+    }
+    if (entry.kind == platform::fs::EntryKind::Link) {
+        throw platform::fs::LinkFailure(entry.below);
+    }
+    if (entry.kind == platform::fs::EntryKind::Other) {
+        platform::Fail(platform::FailureKind::NotRegularFile, entry.below);
+    }
+    return entry.kind == platform::fs::EntryKind::RegularFile;
 }
 
 bool IPodFolderExists(const std::string& pathBelowDrive) {

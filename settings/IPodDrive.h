@@ -16,7 +16,8 @@ std::string IPodDrive();
 // turns into a path of this computer's own root.
 std::string IPodPath(const std::string& pathBelowDrive);
 // File and folder tests below the iPod drive; false when there is no drive. A link on the way
-// or at the end throws platform::Failure ("a link on the iPod: ..."): it is never followed.
+// or at the end throws platform::Failure ("a link on the iPod: ..."): it is never followed. A
+// FIFO, socket or device where the file should be throws too ("not a regular file: ...").
 bool IPodFileExists(const std::string& pathBelowDrive);
 bool IPodFolderExists(const std::string& pathBelowDrive);
 

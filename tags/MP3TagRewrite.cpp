@@ -51,6 +51,12 @@ RewriteResult RewriteMP3Tags(SongFile& song, const TagPlanner& planTag,
     } catch (const platform::fs::FileChangedFailure&) {
         return {RewriteOutcome::FileChanged, ""};
     } catch (const platform::Failure& f) {
+        // The song was opened as a regular file: a link or anything else at its name now is
+        // another program's doing.
+        if (f.Number() == platform::failures::kNotRegularFile ||
+            f.Number() == platform::failures::kLinkOnIPod) {
+            return {RewriteOutcome::FileChanged, ""};
+        }
         failure = f.Description();
     } catch (const std::exception&) {
     }

@@ -224,6 +224,9 @@ void FileReplacement::Start(PathPlace place) {
             if (S_ISLNK(old.st_mode)) {
                 throw LinkFailure(below_);
             }
+            if (belowDrive_ && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
+                Fail(FailureKind::NotRegularFile, below_);
+            }
             if (!S_ISREG(old.st_mode)) {
                 ThrowAccess(target_);
             }

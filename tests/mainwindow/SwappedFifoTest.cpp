@@ -278,15 +278,11 @@ TEST_F(SwappedFifoTest, songFileSwappedWithFifo_handOversNeverBlockAndEndInKnown
 TEST_F(SwappedFifoTest, databaseSwappedWithFifo_listingsNeverBlockAndShowSongsOrKnownBox) {
     WriteDatabase(NumberedSongs(3));
     ASSERT_EQ(::mkfifo((itunes / "fifo").c_str(), 0644), 0);
-    const std::string noIPod = "[No iPod found] " + kNoIPodText;
     // What a user sees after "Get Songs Off iPod", by where the FIFO was met.
     const std::map<std::vector<std::string>, std::string> outcomes = {
         {{}, "all songs listed"},
-        {{noIPod}, "the presence test met the FIFO"},
-        // The first presence test passed, the database's own met the FIFO: its box, then the
-        // failure of the song table it left empty.
-        {{noIPod, "[Orvane] Subscript out of range"}, "the database's presence test met the FIFO"},
-        {{"[Orvane] " + kNotRegularDb}, "the database's open met the FIFO"},
+        // The presence test, the database's own or its open met the FIFO.
+        {{"[Orvane] " + kNotRegularDb}, "a test or the open met the FIFO"},
     };
     std::map<std::string, int> seen;
     long swaps = 0;
@@ -311,8 +307,6 @@ TEST_F(SwappedFifoTest, databaseSwappedWithFifo_listingsNeverBlockAndShowSongsOr
             }
             ++seen[outcome->second];
             EXPECT_EQ(m.ipodSongs.Count(), after.empty() ? 3 : 0);
-            // Only a missing iPod takes the user back to the featured page.
-            EXPECT_EQ(m.ipodSongsFrame.Visible(), after != std::vector<std::string>{noIPod});
         }
         swapper.Stop();
         swaps = swapper.Swaps();
@@ -363,14 +357,14 @@ TEST_F(SwappedFifoTest, specialFileAtTheName_handOverAndListingSayWhyWithoutBloc
             EXPECT_FALSE(std::filesystem::exists(
                 std::filesystem::symlink_status(music / fs::kReplacementCopyName)));
 
-            // At the database's name: the presence test finds no iPod; the user sees that box
-            // and the featured page, no song.
+            // At the database's name: the presence test names what lies there; the user sees
+            // that box and the featured page, no song.
             WriteDatabase(NumberedSongs(2));
             std::filesystem::remove(itunes / "iTunesDB");
             ASSERT_TRUE(MakeSpecial(kind, itunes / "iTunesDB"));
             auto& m = ListAfresh();
-            ASSERT_THAT(Titles(), ElementsAre("Get Songs Off iPod", "No iPod found"));
-            EXPECT_EQ(dialogs.Shown()[1].text, kNoIPodText);
+            ASSERT_THAT(Titles(), ElementsAre("Get Songs Off iPod", "Orvane"));
+            EXPECT_EQ(dialogs.Shown()[1].text, kNotRegularDb);
             EXPECT_EQ(dialogs.Shown()[1].icon, MsgIcon::Critical);
             EXPECT_EQ(m.ipodSongs.Count(), 0);
             EXPECT_FALSE(m.ipodSongsFrame.Visible());
