@@ -51,13 +51,7 @@ RewriteResult RewriteMP3Tags(SongFile& song, const TagPlanner& planTag,
     } catch (const platform::fs::FileChangedFailure&) {
         return {RewriteOutcome::FileChanged, ""};
     } catch (const platform::Failure& f) {
-        // The song was opened as a regular file: a link or anything else at its name now is
-        // another program's doing.
-        if (f.Number() == platform::failures::kNotRegularFile ||
-            f.Number() == platform::failures::kLinkOnIPod) {
-            return {RewriteOutcome::FileChanged, ""};
-        }
-        failure = f.Description();
+        failure = f.Description(); // a link or a FIFO put at its name meanwhile says so too
     } catch (const std::exception&) {
     }
     try {
