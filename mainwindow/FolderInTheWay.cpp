@@ -1,27 +1,15 @@
 #include "mainwindow/FolderInTheWay.h"
 
 #include "platform/Failure.h"
-#include "platform/fs/DriveWalk.h"
 #include "platform/fs/FileSystem.h"
 
 namespace mainwindow {
 
 void RefuseNonFolderAt(const std::string& folder) {
-    platform::fs::Entry entry;
-    try {
-        entry = platform::fs::EntryOf(folder);
-    } catch (const platform::Failure& f) {
-        if (platform::fs::IsLinkFailure(f)) {
-            throw;
-        }
-        return;
-    }
     using platform::fs::EntryKind;
+    const auto entry = platform::fs::EntryOf(folder);
     if (entry.kind == EntryKind::Missing || entry.kind == EntryKind::Folder) {
         return;
-    }
-    if (entry.kind == EntryKind::Link) {
-        throw platform::fs::LinkFailure(entry.below);
     }
     const char* what =
         entry.kind == EntryKind::RegularFile ? "a file" : "something that is not a folder";

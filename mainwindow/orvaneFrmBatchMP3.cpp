@@ -7,6 +7,7 @@
 #include "mainwindow/LyricsReplies.h"
 #include "mainwindow/orvaneFrm.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/fs/DriveWalk.h"
 #include "platform/text/Strings.h"
 #include "tags/frmTagger.h"
 
@@ -30,18 +31,15 @@ std::string TagText(const std::string& lyric) {
     return platform::text::Replace(text, "\r", "\r\n");
 }
 
-// A song location from the iPod's database reaches a file below the iPod drive only when no
-// name of it is "." or ".." and none holds a NUL byte (a name cut there could be "..").
+// A song location from the iPod's database reaches a file below the iPod drive only when each
+// of its names is one the drive's walk takes (no "." or "..", no NUL byte).
 bool StaysOnIPod(std::string_view location) {
-    if (location.find('\0') != std::string_view::npos) {
-        return false;
-    }
     std::size_t start = 0;
     while (start <= location.size()) {
         const std::size_t end = location.find_first_of("\\/", start);
         const std::string_view name = location.substr(
             start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (name == "." || name == "..") {
+        if (!name.empty() && !platform::fs::IsNameBelowDrive(name)) {
             return false;
         }
         if (end == std::string_view::npos) {

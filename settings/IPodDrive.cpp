@@ -1,7 +1,6 @@
 #include "settings/IPodDrive.h"
 
 #include "platform/Failure.h"
-#include "platform/fs/DriveWalk.h"
 #include "platform/fs/FileSystem.h"
 #include "settings/settings.h"
 
@@ -51,20 +50,9 @@ bool IPodFileExists(const std::string& pathBelowDrive) {
     if (drive.empty()) {
         return false;
     }
-    // One look at the entry, never opened: a link throws on the way there, a FIFO, socket or
-    // device is named for what it is. Whether a file can be read, its open says.
-    platform::fs::Entry entry;
-    try {
-        entry = platform::fs::EntryOf(drive + pathBelowDrive);
-    } catch (const platform::Failure& f) {
-        if (platform::fs::IsLinkFailure(f)) {
-            throw;
-        }
-        return false; // a drive that is gone, a folder on the way that cannot be read
-    }
-    if (entry.kind == platform::fs::EntryKind::Link) {
-        throw platform::fs::LinkFailure(entry.below);
-    }
+    // One look at the entry, never opened: a link throws, a FIFO, socket or device is named for
+    // what it is. Whether a file can be read, its open says.
+    const auto entry = platform::fs::EntryOf(drive + pathBelowDrive);
     if (entry.kind == platform::fs::EntryKind::Other) {
         platform::Fail(platform::FailureKind::NotRegularFile, entry.below);
     }

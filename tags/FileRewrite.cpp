@@ -31,7 +31,7 @@ void RequireWritable(const platform::fs::PathPlace& place) {
         throw platform::FailureFromErrno(errno, place.native.string());
     }
     if (S_ISLNK(st.st_mode)) {
-        platform::fs::RefuseLinkAt(place);
+        throw platform::fs::LinkFailure(place.below); // looked at only below a drive
     }
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
         platform::Fail(platform::FailureKind::NotRegularFile,

@@ -29,13 +29,6 @@ std::atomic<bool> g_openat2Refused{false};
 std::atomic<std::uint64_t> g_openat2Walks{0};
 std::atomic<std::uint64_t> g_nameWalks{0};
 
-// A name that stays inside its folder and means to the system what it says: neither "." nor
-// "..", and without a NUL byte (a system call would stop there and see another name).
-bool IsNameBelowDrive(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find('\0') == std::string_view::npos;
-}
-
 // The path below the drive for a message: "\a\b", a byte no name can hold shown as "?".
 std::string BelowOf(const std::vector<std::string>& names) {
     std::string below;
@@ -290,6 +283,11 @@ PathPlace OpenNativePlace(const std::filesystem::path& path) {
         throw FailureFromErrno(errno, place.native.string());
     }
     return place;
+}
+
+bool IsNameBelowDrive(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find('\0') == std::string_view::npos;
 }
 
 PathPlace DuplicatePlace(const PathPlace& place) {

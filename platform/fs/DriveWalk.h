@@ -44,6 +44,11 @@ struct PathPlace {
 // second user of one walk). Throws Failure when the descriptor cannot be duplicated.
 PathPlace DuplicatePlace(const PathPlace& place);
 
+// True for a name that stays inside its folder and means to the system what it says: neither
+// "." nor "..", and without a NUL byte (every system call would stop there and see another
+// name). Every name below a drive is held to this before any system call.
+bool IsNameBelowDrive(std::string_view name);
+
 // True when path begins with a drive letter and a colon.
 bool IsDrivePath(std::string_view path);
 

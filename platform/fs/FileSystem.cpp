@@ -158,10 +158,10 @@ Entry EntryOf(std::string_view path) {
     try {
         place = OpenPlace(path);
     } catch (const Failure& f) {
-        if (f.Number() == failures::kFileNotFound || f.Number() == failures::kPathNotFound) {
-            return {};
+        if (IsLinkFailure(f)) {
+            throw;
         }
-        throw;
+        return {}; // a drive that is gone, a bad name, a folder on the way missing or unreadable
     }
     Entry entry;
     entry.below = place.below;
@@ -170,9 +170,11 @@ Entry EntryOf(std::string_view path) {
                   place.belowDrive ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
         return entry;
     }
+    if (S_ISLNK(st.st_mode)) {
+        throw LinkFailure(place.below);
+    }
     entry.kind = S_ISDIR(st.st_mode)   ? EntryKind::Folder
                  : S_ISREG(st.st_mode) ? EntryKind::RegularFile
-                 : S_ISLNK(st.st_mode) ? EntryKind::Link
                                        : EntryKind::Other;
     return entry;
 }

@@ -30,14 +30,15 @@ bool FolderExists(std::string_view path);
 // Throws the "a link on the iPod" failure when the way to path below a drive meets a link, the
 // last name included; nothing otherwise (a missing file or folder is no failure here).
 void RequireNoLink(std::string_view path);
-// What lies at a path, looked at and never opened (a link below a drive is not followed).
-enum class EntryKind { Missing, Folder, RegularFile, Link, Other };
+// What lies at a path, looked at and never opened.
+enum class EntryKind { Missing, Folder, RegularFile, Other };
 struct Entry {
     EntryKind kind = EntryKind::Missing;
     std::string below; // below a drive: the path there as the disk spells it ("\Notes\Lyrics")
 };
-// The entry at path. Throws as OpenPlace does: a link or a bad name on the way; Missing when a
-// folder on the way is missing.
+// The entry at path. Below a drive a link, on the way or at the end, throws the "a link on the
+// iPod" failure; any other failure to reach the entry (a drive that is gone, a bad name, a
+// folder on the way missing or unreadable) gives Missing.
 Entry EntryOf(std::string_view path);
 // Makes one folder (its parent must exist). Throws when it cannot.
 void MakeFolder(std::string_view path);
