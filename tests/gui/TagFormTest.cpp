@@ -6,6 +6,7 @@
 #include "gui/QtFrontEnd.h"
 #include "platform/config/Config.h"
 #include "platform/forms/Form.h"
+#include "support/TagFormHandOver.h"
 #include "support/TempDir.h"
 #include "tags/frmTagger.h"
 
@@ -25,6 +26,8 @@ using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
 namespace guitest {
+using testsupport::HandOver;
+
 namespace {
 
 // An MP3 file: ID3v2.3 tag ("ID3", 3.0, flags 0, size 15) with one TIT2 frame (plain size 5,
@@ -46,15 +49,6 @@ protected:
         GuiTest::TearDown();
     }
     std::filesystem::path Song(const char* name) const { return temp / "ipod" / "Music" / name; }
-
-    // What the batch does for one song.
-    tags::frmTagger& HandOver(const std::string& lyric, const std::string& path) {
-        auto& form = tags::TaggerWindow();
-        form.syncLyrics.SetText(lyric);
-        form.Show();
-        form.loadit.SetText(path);
-        return form;
-    }
 };
 
 TEST_F(TagFormTest, show_framesAndLabelledBoxesStandAtTheirTwipPlaces) {

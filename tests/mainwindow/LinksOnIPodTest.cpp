@@ -68,16 +68,6 @@ protected:
         SongPageTest::TearDown();
     }
 
-    static void Mp3(const std::filesystem::path& file) {
-        std::filesystem::create_directories(file.parent_path());
-        demoipod::WriteTaggedMp3(file, 3, {"Tag title", "Tag artist", "Album", "1999", "Folk", 4});
-    }
-    static std::string StoredLyric(const std::filesystem::path& file) {
-        tags::clsID3V230Reader reader;
-        reader.ReadID3V230Tag(file.string());
-        return reader.lyrics();
-    }
-
     // A fresh iPod (database, Notes, Contacts, the first song's file in Music\F00, the second's
     // in Extra) and a fresh outside folder that holds what each link leads to, each file as the
     // delivery would write or rewrite it on the iPod; then the row's links.
@@ -85,10 +75,10 @@ protected:
         std::filesystem::remove_all(ipod);
         std::filesystem::remove_all(outside);
         ipod = MakeIPodFolder("ipod");
-        Mp3(ipod / "iPod_Control" / "Music" / "F00" / "S1.mp3");
-        Mp3(ipod / "Extra" / "S2.mp3");
+        TaggedMp3(ipod / "iPod_Control" / "Music" / "F00" / "S1.mp3");
+        TaggedMp3(ipod / "Extra" / "S2.mp3");
 
-        Mp3(outside / "Music" / "F00" / "S1.mp3");
+        TaggedMp3(outside / "Music" / "F00" / "S1.mp3");
         for (const char* folder : {"notes/Lyrics/Band", "notes/Lyrics/BandName",
                                    "contacts/lyrics/Band", "contacts/lyrics/BandName", "artist"}) {
             std::filesystem::create_directories(outside / folder);

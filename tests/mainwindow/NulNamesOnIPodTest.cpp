@@ -187,17 +187,17 @@ protected:
 
         // Outside the iPod: a song a cut-down name would reach, and a FIFO with a blocked
         // writer.
-        Mp3(outside / "target.mp3");
+        TaggedMp3(outside / "target.mp3");
         ASSERT_EQ(::mkfifo((outside / "fifo").c_str(), 0644), 0);
         writer = std::make_unique<BlockedFifoWriter>(outside / "fifo");
         ASSERT_TRUE(writer->WaitUntilBlocked());
 
         // On the iPod: the files the names with a NUL would be cut down to ("AX", "Band\S1.mp3",
         // "F0\S1.mp3"), and the second song's file, which every batch still delivers to.
-        Mp3(music / "F00" / "AX");
-        Mp3(music / "Band" / "S1.mp3");
-        Mp3(music / "F0" / "S1.mp3");
-        Mp3(ipod / "Extra" / "S2.mp3");
+        TaggedMp3(music / "F00" / "AX");
+        TaggedMp3(music / "Band" / "S1.mp3");
+        TaggedMp3(music / "F0" / "S1.mp3");
+        TaggedMp3(ipod / "Extra" / "S2.mp3");
 
         for (const auto& folder : {outside, music, music / "F00", music / "Band", music / "F0"}) {
             ASSERT_TRUE(opens.Watch(folder)) << folder;
@@ -208,16 +208,6 @@ protected:
         FormInstance<tags::frmTagger>::Reset();
         SongPageTest::TearDown();
         ::alarm(0);
-    }
-
-    static void Mp3(const std::filesystem::path& file) {
-        std::filesystem::create_directories(file.parent_path());
-        demoipod::WriteTaggedMp3(file, 3, {"Tag title", "Tag artist", "Album", "1999", "Folk", 4});
-    }
-    static std::string StoredLyric(const std::filesystem::path& file) {
-        tags::clsID3V230Reader reader;
-        reader.ReadID3V230Tag(file.string());
-        return reader.lyrics();
     }
 
     // What must stay as it is: everything outside and every file a cut-down name leads to.
@@ -304,7 +294,7 @@ TEST_F(NulNamesOnIPodTest, mp3Batch_songAtNulLocationNotStoredNextSongStillDeliv
     OnEachRoute([&] {
         for (const auto& row : LocationRows()) {
             SCOPED_TRACE(row.what);
-            Mp3(ipod / "Extra" / "S2.mp3");
+            TaggedMp3(ipod / "Extra" / "S2.mp3");
             ExpectNothingGuardedTouched([&] {
                 auto& m = ListTwoSongs(row.location);
                 m.ipodSongs.UserToggleCheck(0);

@@ -7,7 +7,9 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Form.h"
 #include "settings/settings.h"
+#include "tags/clsID3V230Reader.h"
 #include "tools/demoipod/ITunesDBWriter.h"
+#include "tools/demoipod/Mp3File.h"
 
 #include <filesystem>
 #include <string>
@@ -27,6 +29,17 @@ public:
         s.title = title;
         s.location = ":iPod_Control:Music:F00:" + name + ".mp3";
         return s;
+    }
+    // A silent MP3 file with an ID3v2.3 tag and no lyric at file (its folder made too).
+    static void TaggedMp3(const std::filesystem::path& file) {
+        std::filesystem::create_directories(file.parent_path());
+        demoipod::WriteTaggedMp3(file, 3, {"Tag title", "Tag artist", "Album", "1999", "Folk", 4});
+    }
+    // The lyric the tag of the file at file holds ("" for none).
+    static std::string StoredLyric(const std::filesystem::path& file) {
+        tags::clsID3V230Reader reader;
+        reader.ReadID3V230Tag(file.string());
+        return reader.lyrics();
     }
     // The location the song list stores for Song(..., name).
     static std::string Location(const std::string& name) {

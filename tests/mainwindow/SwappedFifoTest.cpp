@@ -9,6 +9,8 @@
 
 #include "platform/fs/FileReplacement.h"
 #include "support/ComponentWalk.h"
+#include "support/SpecialFiles.h"
+#include "support/TagFormHandOver.h"
 #include "support/TempDir.h"
 #include "tags/clsID3V230Reader.h"
 #include "tags/frmTagger.h"
@@ -16,10 +18,7 @@
 
 #include <gmock/gmock.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,6 +36,11 @@
 
 using namespace platform;
 using ::testing::ElementsAre;
+
+using testsupport::HandOver;
+using testsupport::MakeSpecial;
+using testsupport::Special;
+using testsupport::SpecialName;
 
 namespace {
 
@@ -124,46 +128,6 @@ bool IsRegular(const std::filesystem::path& p) {
     return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The kinds of entry that are no regular file.
-enum class Special { Fifo, Socket, Device };
-
-const char* SpecialName(Special s) {
-    switch (s) {
-    case Special::Fifo:
-        return "FIFO";
-    case Special::Socket:
-        return "socket";
-    case Special::Device:
-        return "device (the numbers of /dev/null)";
-    }
-    return "";
-}
-
-// Makes the special entry at path; false when this process may not make one of its kind.
-bool MakeSpecial(Special kind, const std::filesystem::path& path) {
-    switch (kind) {
-    case Special::Fifo:
-        return ::mkfifo(path.c_str(), 0644) == 0;
-    case Special::Socket: {
-        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string p = path.string();
-        if (s < 0 || p.size() >= sizeof address.sun_path) {
-            return false;
-        }
-        std::copy(p.begin(), p.end(), address.sun_path);
-        const bool bound =
-            ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-        ::close(s);
-        return bound;
-    }
-    case Special::Device:
-        return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
-    }
-    return false;
-}
-
 class SwappedFifoTest : public testsupport::SongPageTest {
 protected:
     void SetUp() override {
@@ -175,19 +139,6 @@ protected:
     void TearDown() override {
         FormInstance<tags::frmTagger>::Reset();
         SongPageTest::TearDown();
-    }
-
-    void Mp3(const std::filesystem::path& file) const {
-        demoipod::WriteTaggedMp3(file, 3, {"Tag title", "Tag artist", "Album", "1999", "Folk", 4});
-    }
-
-    // What the main window does for one song.
-    tags::frmTagger& HandOver(const std::string& lyric, const std::string& path) {
-        auto& form = tags::TaggerWindow();
-        form.syncLyrics.SetText(lyric);
-        form.Show();
-        form.loadit.SetText(path);
-        return form;
     }
 
     // Lists the songs on a fresh main window ("Get Songs Off iPod" answered Yes).
@@ -224,7 +175,7 @@ const std::string kNoIPodText =
 
 TEST_F(SwappedFifoTest, songFileSwappedWithFifo_handOversNeverBlockAndEndInKnownWays) {
     const auto song = music / "S.mp3";
-    Mp3(song);
+    TaggedMp3(song);
     ASSERT_EQ(::mkfifo((music / "fifo").c_str(), 0644), 0);
     const std::set<std::string> reasons = {
         "", kNotRegularSong, "the file changed while it was being written", "the file is missing"};

@@ -53,7 +53,7 @@ protected:
     // A tagged MP3 file <name>.mp3 where Song(..., name) and Location(name) find it.
     std::filesystem::path Mp3(const std::string& name) const {
         const auto path = music / (name + ".mp3");
-        demoipod::WriteTaggedMp3(path, 3, {"Tag title", "Tag artist", "Album", "1999", "Folk", 4});
+        TaggedMp3(path);
         return path;
     }
     // Queues lyrics ids beside the locations of their files, as a batch search leaves them.
@@ -65,11 +65,6 @@ protected:
         }
         m.syncStatus.SetCaption("Downloading lyrics to iPod (MP3s)");
         return m;
-    }
-    static std::string StoredLyric(const std::filesystem::path& file) {
-        tags::clsID3V230Reader reader;
-        reader.ReadID3V230Tag(file.string());
-        return reader.lyrics();
     }
     // The texts of the boxes that show a tag text (plain boxes with the program's title).
     std::vector<std::string> TagTextBoxes() const {

@@ -5,6 +5,7 @@
 #include "support/ComponentWalk.h"
 #include "support/FolderSnapshot.h"
 #include "support/FormsTest.h"
+#include "support/SpecialFiles.h"
 
 #include "platform/Failure.h"
 #include "platform/fs/DriveWalk.h"
@@ -20,10 +21,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <thread>
 
 using namespace platform;
@@ -279,17 +277,11 @@ TEST_F(DriveWalkTest, routes_exactNamesInOneOpenat2StepOthersNameByName) {
 // block the program for good or run a driver. Each fails as what it is, before any open.
 TEST_F(DriveWalkTest, noRegularFile_neverOpenedAndNamedForWhatItIs) {
     const auto f00 = drive / "Music" / "F00";
-    ASSERT_EQ(::mkfifo((f00 / "Fifo.mp3").c_str(), 0644), 0);
-    const UniqueFd sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const auto sockPath = (f00 / "Sock.mp3").string();
-    ASSERT_LT(sockPath.size(), sizeof address.sun_path);
-    sockPath.copy(address.sun_path, sockPath.size());
-    ASSERT_EQ(::bind(sock.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_TRUE(testsupport::MakeSpecial(testsupport::Special::Fifo, f00 / "Fifo.mp3"));
+    ASSERT_TRUE(testsupport::MakeSpecial(testsupport::Special::Socket, f00 / "Sock.mp3"));
     std::vector<std::string> names = {"Fifo.mp3", "Sock.mp3"};
-    // /dev/null's own numbers: where a device can be made here, its open is never run either.
-    if (::mknod((f00 / "Null.mp3").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+    // Where a device can be made here, its open is never run either.
+    if (testsupport::MakeSpecial(testsupport::Special::Device, f00 / "Null.mp3")) {
         names.push_back("Null.mp3");
     }
 

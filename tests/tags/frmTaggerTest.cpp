@@ -4,6 +4,7 @@
 #include "support/CommitHook.h"
 #include "support/FormsTest.h"
 #include "support/FullDisk.h"
+#include "support/TagFormHandOver.h"
 
 #include "platform/App.h"
 #include "platform/forms/EventLoop.h"
@@ -25,6 +26,8 @@ using tags::frmTagger;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
+using testsupport::HandOver;
+
 namespace {
 
 class frmTaggerTest : public testsupport::FormsTest {
@@ -39,15 +42,6 @@ protected:
         FormsTest::TearDown();
     }
     std::filesystem::path music() const { return temp / "ipod" / "iPod_Control" / "Music" / "F01"; }
-
-    // What the main window does for one song.
-    frmTagger& HandOver(const std::string& lyric, const std::string& path) {
-        auto& form = tags::TaggerWindow();
-        form.syncLyrics.SetText(lyric);
-        form.Show();
-        form.loadit.SetText(path);
-        return form;
-    }
 
     std::vector<platform::TextBox*> AllBoxes(frmTagger& f) {
         return {&f.artist1,   &f.title1,    &f.album1,     &f.track1,   &f.year1,
