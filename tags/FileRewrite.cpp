@@ -79,8 +79,7 @@ std::int64_t FileRewrite::BytesWritten() const {
 
 void FileRewrite::Guard(bool ok) {
     if (!ok) {
-        platform::Fail(platform::FailureKind::PathFileAccess,
-                       "the copy " + copyPath_ + " is not open");
+        platform::Fail(platform::FailureKind::PathFileAccess, place_.native.string());
     }
 }
 

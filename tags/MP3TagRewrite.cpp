@@ -48,8 +48,8 @@ RewriteResult RewriteMP3Tags(SongFile& song, const TagPlanner& planTag,
         song.Close();
         rewrite.Commit(song.Identity());
         return {RewriteOutcome::Written, ""};
-    } catch (const platform::fs::FileChangedFailure&) {
-        return {RewriteOutcome::FileChanged, ""};
+    } catch (const platform::fs::FileChangedFailure& f) {
+        return {RewriteOutcome::FileChanged, f.Kept()};
     } catch (const platform::Failure& f) {
         failure = f.Description(); // a link or a FIFO put at its name meanwhile says so too
     } catch (const std::exception&) {

@@ -25,7 +25,9 @@ enum class RewriteOutcome {
 
 struct RewriteResult {
     RewriteOutcome outcome = RewriteOutcome::Failed;
-    std::string failure; // Failed: what failed ("Disk full: ..."), or "" when nothing says
+    // Failed: what failed ("Disk full: ..."), or "" when nothing says. FileChanged: where another
+    // program's newest version was kept when it could not get the file's name back, or "".
+    std::string failure;
 };
 
 // song: the file, open since its tags were read, whose place the rewrite uses. planTag empty: the

@@ -284,6 +284,9 @@ void frmTagger::WritePending(SongFile* song) {
     const auto result = RewriteMP3Tags(*song, planTag, v1);
     if (v2 && result.outcome == RewriteOutcome::FileChanged) {
         notStoredReason_ = "the file changed while it was being written";
+        if (!result.failure.empty()) {
+            notStoredReason_ += "; another program's newest version is kept as " + result.failure;
+        }
     } else if (v2 && result.outcome != RewriteOutcome::Written) {
         notStoredReason_ =
             result.failure.empty() ? "the file could not be rewritten" : result.failure;

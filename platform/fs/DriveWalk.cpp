@@ -124,7 +124,8 @@ UniqueFd OpenFolderBelow(int folder, const std::string& name, const std::string&
     if (!IsNameBelowDrive(name)) {
         Fail(FailureKind::PathFileAccess, native.string());
     }
-    UniqueFd fd(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(
+        ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     if (!fd && errno == EACCES) {
         fd.Reset(::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }

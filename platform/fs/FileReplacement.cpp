@@ -22,8 +22,6 @@ namespace platform::fs {
 namespace {
 
 std::optional<std::int64_t> g_writeLimit;
-std::function<void()> g_beforeCommit;
-bool g_exchangeRefused = false;
 
 // How long a replacement waits for another process that holds the folder.
 constexpr auto kFolderWait = std::chrono::seconds(3);
@@ -86,23 +84,18 @@ void SetReplacementWriteLimit(std::optional<std::int64_t> bytes) {
 }
 
 void SetBeforeCommitHook(std::function<void()> hook) {
-    g_beforeCommit = std::move(hook);
-}
-
-void SetRenameExchangeRefused(bool refused) {
-    g_exchangeRefused = refused;
-}
-
-bool FileIdentity::operator==(const FileIdentity& other) const {
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    if (!hook) {
+        SetCommitStepHook(nullptr);
+        return;
+    }
+    SetCommitStepHook([hook = std::move(hook)](CommitStep step) {
+        if (step == CommitStep::BeforeTakingName) {
+            hook();
+        }
+    });
 }
 
 namespace {
-
-FileIdentity IdentityFrom(const struct stat& st) {
-    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-}
 
 // Copies that the file systems refuse to make in the kernel (another file system, a kind of
 // file or a kernel without the call): those bytes are read and written instead.
@@ -115,46 +108,7 @@ bool IsReplaceableName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name != kReplacementCopyName;
 }
 
-// True when the entry name of folder, not followed when it is a link, is a regular file of
-// that identity.
-bool EntryIsVersion(int folder, const std::string& name, const FileIdentity& expected) {
-    struct stat st {};
-    return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-           IdentityFrom(st) == expected;
-}
-
-// True when the entry name of folder, not followed when it is a link, is the file (device and
-// inode) that st describes.
-bool EntryIsFile(int folder, const std::string& name, const struct stat& file) {
-    struct stat st {};
-    return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           st.st_dev == file.st_dev && st.st_ino == file.st_ino;
-}
-
-// File systems that cannot exchange two names (FAT before Linux 6.0, some FUSE file systems).
-bool ExchangeRefused(int err) {
-    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
-}
-
-void RunCommitHook() {
-    if (g_beforeCommit) {
-        g_beforeCommit();
-    }
-}
-
-int ExchangeNames(int folder, const char* a, const char* b) {
-    return ::renameat2(folder, a, folder, b, RENAME_EXCHANGE);
-}
-
 } // namespace
-
-FileIdentity IdentityOf(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        throw FailureFromErrno(errno, "");
-    }
-    return IdentityFrom(st);
-}
 
 bool NamesVersion(std::string_view path, const FileIdentity& expected) {
     try {
@@ -168,9 +122,11 @@ bool NamesVersion(const PathPlace& place, const FileIdentity& expected) {
     return place.folder && EntryIsVersion(place.folder.Get(), place.name, expected);
 }
 
-FileChangedFailure::FileChangedFailure(const std::filesystem::path& target)
-    : Failure("The file changed while it was being written: " + target.string(),
-              FailureNumber(FailureKind::PathFileAccess)) {}
+FileChangedFailure::FileChangedFailure(const std::filesystem::path& target, std::string kept)
+    : Failure("The file changed while it was being written: " + target.string() +
+                  (kept.empty() ? "" : "; another program's newest version is kept as " + kept),
+              FailureNumber(FailureKind::PathFileAccess)),
+      kept_(std::move(kept)) {}
 
 FileReplacement::FileReplacement(const std::filesystem::path& target) {
     const auto name = target.filename().string();
@@ -236,20 +192,27 @@ void FileReplacement::Start(PathPlace place) {
         }
         const std::string copyName(kReplacementCopyName);
         for (int attempt = 0; !copyFd_; ++attempt) {
-            // A copy left by a crash goes first; unlink never follows a link.
+            // A copy left by a crash goes first; unlink never follows a link. A failure is the
+            // file's (its folder read-only, say), unless something that cannot be removed
+            // stands at the copy's name: then that is named.
             if (::unlinkat(folderFd_.Get(), copyName.c_str(), 0) != 0 && errno != ENOENT &&
                 errno != EISDIR && errno != EPERM) {
-                ThrowErrno(errno, CopyPath());
+                const int err = errno;
+                ThrowErrno(err, err != EROFS && LookAt(folderFd_.Get(), copyName) ? CopyPath()
+                                                                                  : target_);
             }
             copyFd_.Reset(::openat(folderFd_.Get(), copyName.c_str(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
                                    oldMode ? 0600 : 0644));
             if (!copyFd_ && (errno != EEXIST || attempt + 1 >= kCreateTries)) {
-                // Something the copy cannot replace stands at its name: that is named. Any other
-                // failure is the file's (its folder read-only or full).
                 ThrowErrno(errno, errno == EEXIST ? CopyPath() : target_);
             }
         }
+        struct stat copy {};
+        if (::fstat(copyFd_.Get(), &copy) != 0) {
+            ThrowErrno(errno, target_);
+        }
+        copyKey_ = KeyFrom(copy);
         if (oldMode) {
             ::fchmod(copyFd_.Get(), *oldMode); // a file system without modes keeps its own
         }
@@ -268,8 +231,8 @@ std::filesystem::path FileReplacement::CopyPath() const {
 }
 
 void FileReplacement::Write(const void* data, std::size_t size) {
-    if (!copyFd_ || failed_ || committed_) {
-        ThrowAccess(CopyPath());
+    if (!copyFd_ || failed_ || committed_ || synced_) {
+        ThrowAccess(target_);
     }
     const std::int64_t before = written_;
     int err = 0;
@@ -317,8 +280,8 @@ void FileReplacement::Refuse(std::int64_t before, int err, bool pastEnd) {
 }
 
 void FileReplacement::CopyRange(File& source, std::int64_t offset, std::int64_t length) {
-    if (!copyFd_ || failed_ || committed_) {
-        ThrowAccess(CopyPath());
+    if (!copyFd_ || failed_ || committed_ || synced_) {
+        ThrowAccess(target_);
     }
     try {
         if (offset < 0 || length < 0) {
@@ -409,75 +372,69 @@ void FileReplacement::Commit(const FileIdentity& expected) {
 
 void FileReplacement::Finish(const FileIdentity* expected) {
     if (failed_ || committed_ || !created_) {
-        ThrowAccess(CopyPath());
+        ThrowAccess(target_);
     }
-    if (copyFd_) {
-        const int fd = copyFd_.Release();
-        const bool described = ::fstat(fd, &copy_) == 0;
-        const bool synced = described && ::fsync(fd) == 0;
-        const int syncError = errno;
-        const bool closed = ::close(fd) == 0;
-        if (!synced || !closed) {
+    // The copy stays open until the replacement is over: its link count tells whether a rename
+    // of another program's replaced it.
+    if (!synced_) {
+        if (::fsync(copyFd_.Get()) != 0) {
             failed_ = true;
-            ThrowErrno(synced ? errno : syncError, target_);
+            ThrowErrno(errno, target_);
+        }
+        synced_ = true;
+    }
+    const std::string copyName(kReplacementCopyName);
+    // Below a drive, where other programs write too, and wherever the version is known, the
+    // names are exchanged. Elsewhere a link at the name is replaced by the file, as before.
+    if (expected != nullptr || belowDrive_) {
+        using Outcome = ExchangeCommitResult::Outcome;
+        const auto result =
+            CommitByExchange(folderFd_.Get(), copyName, name_, copyFd_.Get(), expected);
+        switch (result.outcome) {
+        case Outcome::Replaced:
+            Done();
+            return;
+        case Outcome::Changed:
+            Changed(result.kept);
+        case Outcome::Failed:
+            ThrowErrno(result.error, target_); // the complete copy stays for another try
+        case Outcome::Unsupported:
+            break;
+        }
+        if (expected != nullptr && !EntryIsVersion(folderFd_.Get(), name_, *expected)) {
+            Changed();
         }
     }
-    if (expected != nullptr && ExchangeOver(*expected)) {
-        return;
+    // Between the check and the rename another program's version can still land and be
+    // replaced: only where the file system cannot exchange names.
+    if (!EntryIsFile(folderFd_.Get(), copyName, copyKey_)) {
+        Changed(); // something else was put at the copy's name: it never takes the file's
     }
-    if (expected != nullptr && !EntryIsVersion(folderFd_.Get(), name_, *expected)) {
-        Abandon();
-        throw FileChangedFailure(target_);
-    }
-    // Between that check and the rename another program's version can still land and be lost:
-    // only where the file system cannot exchange names.
-    RunCommitHook();
-    const std::string copyName(kReplacementCopyName);
+    RunCommitStep(CommitStep::BeforeTakingName);
     if (::renameat(folderFd_.Get(), copyName.c_str(), folderFd_.Get(), name_.c_str()) != 0) {
         ThrowErrno(errno, target_); // the complete copy stays for another try
     }
+    if (!EntryIsFile(folderFd_.Get(), name_, copyKey_)) {
+        Changed();
+    }
+    Done();
+}
+
+void FileReplacement::Done() noexcept {
     committed_ = true;
     ::fsync(folderFd_.Get());
     Release();
 }
 
-bool FileReplacement::ExchangeOver(const FileIdentity& expected) {
-    if (g_exchangeRefused) {
-        return false;
-    }
-    const std::string copyName(kReplacementCopyName);
-    RunCommitHook();
-    if (ExchangeNames(folderFd_.Get(), copyName.c_str(), name_.c_str()) != 0) {
-        const int err = errno;
-        if (ExchangeRefused(err)) {
-            return false; // checked and renamed instead
-        }
-        if (err == ENOENT) {
-            Abandon(); // the file is gone: nothing takes its name
-            throw FileChangedFailure(target_);
-        }
-        ThrowErrno(err, target_); // the complete copy stays for another try
-    }
-    // The name holds the new file now; the copy's name whatever the name held until then.
-    if (EntryIsVersion(folderFd_.Get(), copyName, expected)) {
-        ::unlinkat(folderFd_.Get(), copyName.c_str(), 0);
-        committed_ = true;
-        ::fsync(folderFd_.Get());
-        Release();
-        return true;
-    }
-    // Another program put its version there meanwhile: it gets its name back, as long as the
-    // name still holds this replacement's file, and only this replacement's file is removed.
-    // Whatever else lies at either name stays.
-    if (EntryIsFile(folderFd_.Get(), name_, copy_) &&
-        ExchangeNames(folderFd_.Get(), copyName.c_str(), name_.c_str()) == 0 &&
-        EntryIsFile(folderFd_.Get(), copyName, copy_)) {
-        ::unlinkat(folderFd_.Get(), copyName.c_str(), 0);
+void FileReplacement::Changed(const std::string& kept) {
+    std::string keptPath; // named as the file is
+    if (!kept.empty()) {
+        keptPath = belowDrive_ ? below_.substr(0, below_.rfind('\\') + 1) + kept
+                               : (folder_ / kept).string();
     }
     ::fsync(folderFd_.Get());
-    failed_ = true;
-    Release();
-    throw FileChangedFailure(target_);
+    Abandon();
+    throw FileChangedFailure(target_, keptPath);
 }
 
 void FileReplacement::Abandon() noexcept {
@@ -485,9 +442,8 @@ void FileReplacement::Abandon() noexcept {
         return;
     }
     copyFd_.Reset();
-    // The folder is still held: the name is this replacement's own copy.
-    const std::string copyName(kReplacementCopyName);
-    ::unlinkat(folderFd_.Get(), copyName.c_str(), 0);
+    // Only the copy itself is removed, never what another program put at its name.
+    RemoveIfStill(folderFd_.Get(), std::string(kReplacementCopyName), copyKey_);
     failed_ = true;
     Release();
 }

@@ -20,6 +20,8 @@
 #include "platform/Failure.h"
 #include "platform/UniqueFd.h"
 #include "platform/fs/DriveWalk.h"
+#include "platform/fs/ExchangeCommit.h"
+#include "platform/fs/FileIdentity.h"
 #include "platform/fs/FileSystem.h"
 
 #include <cstdint>
@@ -41,19 +43,6 @@ inline constexpr std::string_view kReplacementCopyName = ".orvane-new";
 // Size of the blocks in which CopyRange moves file contents (one buffer of this size at most).
 inline constexpr std::int64_t kReplacementBlockSize = 2097152;
 
-// What tells one version of a file from another: the file itself (device and inode), its size
-// and the time of its last change.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    bool operator==(const FileIdentity& other) const;
-};
-
-// The identity of the file open at fd (throws when it cannot be taken).
-FileIdentity IdentityOf(int fd);
 // True when the program path names a regular file of that identity, reached as OpenPlace
 // reaches it (below a drive, through no link) and not followed when it is a link itself.
 bool NamesVersion(std::string_view path, const FileIdentity& expected);
@@ -62,9 +51,16 @@ bool NamesVersion(const PathPlace& place, const FileIdentity& expected);
 
 // Commit's refusal when the name no longer names the version the new content was made from:
 // the file was replaced, changed or removed meanwhile.
+// kept: where the newest version of another program's was moved because it could not be given
+// the file's name back (see platform/fs/ExchangeCommit.h), or empty.
 class FileChangedFailure : public Failure {
 public:
-    explicit FileChangedFailure(const std::filesystem::path& target);
+    explicit FileChangedFailure(const std::filesystem::path& target, std::string kept = {});
+    // The kept version's path, as the file's own path is given (below a drive: there).
+    const std::string& Kept() const { return kept_; }
+
+private:
+    std::string kept_;
 };
 
 class FileReplacement {
@@ -91,17 +87,17 @@ public:
     // ends early; a block that fails is taken back as in Write.
     void CopyRange(File& source, std::int64_t offset, std::int64_t length);
 
-    // Syncs and closes the copy, lets it take the file's name in one rename and syncs the
-    // folder. When only the rename fails, the copy stays complete and Commit may be tried
-    // again; after any other failure it refuses.
+    // Syncs the copy, lets it take the file's name in one rename and syncs the folder. When only
+    // the rename fails, the copy stays complete and Commit may be tried again; after any other
+    // failure it refuses. When the copy's name no longer holds the copy, or the name does not
+    // hold it after the rename, another program acted meanwhile: FileChangedFailure.
     void Commit();
-    // Commit over the version expected, never over another: the copy and the file exchange
-    // names in one step (renameat2 RENAME_EXCHANGE), then what left the name is checked. When it
-    // is the version expected it is deleted. When it is another file, a changed one, or the name
-    // named nothing, another program wrote meanwhile: that version gets its name back (while the
-    // name still holds the copy), the copy is deleted and FileChangedFailure is thrown; nothing
-    // that is not the copy or the version expected is ever deleted. Where the file system cannot
-    // exchange names, the name is checked just before a plain rename instead.
+    // Commit over the version expected, never over another (platform/fs/ExchangeCommit.h): the
+    // copy and the file exchange names in one step and both are checked. When another program
+    // put a version of its own at the name meanwhile, the name ends with the newest version, the
+    // copy goes and FileChangedFailure is thrown. Where the file system cannot exchange names,
+    // the name is checked just before a plain rename instead, which narrows the guarantee: a
+    // version renamed into place between that check and the rename is replaced.
     void Commit(const FileIdentity& expected);
     // Deletes the copy and lets the folder go (also done by the destructor when not
     // committed). The file stays as it was.
@@ -115,8 +111,10 @@ public:
 private:
     void Start(PathPlace place);
     void Finish(const FileIdentity* expected);
-    // The exchange of Commit(expected); false where the file system cannot exchange names.
-    bool ExchangeOver(const FileIdentity& expected);
+    // The copy has the name: the replacement is over.
+    void Done() noexcept;
+    // Removes the copy, gives the folder back and throws FileChangedFailure.
+    [[noreturn]] void Changed(const std::string& kept = {});
     void AppendFrom(int sourceFd, std::int64_t offset, std::size_t count);
     // How many of count more bytes the copy may take (all but under a test's write limit).
     std::size_t Allowed(std::size_t count) const;
@@ -135,10 +133,11 @@ private:
     bool belowDrive_ = false;
     UniqueFd folderFd_;
     UniqueFd copyFd_;
+    FileKey copyKey_; // the copy, once created
     bool created_ = false;
     bool failed_ = false;
     bool committed_ = false;
-    struct stat copy_ {}; // the complete copy, once closed
+    bool synced_ = false; // the copy is complete and on the disk
     std::int64_t written_ = 0;
     bool kernelCopy_ = true;   // false once the file systems refused a kernel copy
     std::vector<char> buffer_; // for copies the kernel does not make
@@ -152,11 +151,9 @@ void ReplaceProgramFile(std::string_view path, std::string_view bytes);
 // Tests only (set through tests/support/FullDisk.h): while a limit is set, every replacement
 // fails as on a full disk at the write that would take its copy past that many bytes.
 void SetReplacementWriteLimit(std::optional<std::int64_t> bytes);
-// Tests only: hook runs in every Commit(expected) once the copy is complete, at the last moment
-// before it takes the file's name (after the check where names are not exchanged): another
-// program's rename landing then.
+// Tests only: hook runs in every commit once the copy is complete, at the last moment before it
+// takes the file's name (after the check where names are not exchanged): another program's
+// rename landing then. The other steps: SetCommitStepHook (platform/fs/ExchangeCommit.h).
 void SetBeforeCommitHook(std::function<void()> hook);
-// Tests only: while refused, every exchange of names fails as on a file system without it.
-void SetRenameExchangeRefused(bool refused);
 
 } // namespace platform::fs

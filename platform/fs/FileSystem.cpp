@@ -4,9 +4,11 @@
 #include "platform/fs/DriveWalk.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform::fs {
@@ -27,41 +29,64 @@ std::optional<struct stat> EntryAt(const PathPlace& place) {
     return st;
 }
 
-// Opens the entry at place without following a link at its name; throws the link failure
-// when the name is a link below a drive.
-UniqueFd OpenAt(const PathPlace& place, int flags, mode_t mode = 0644) {
-    UniqueFd fd(::openat(place.folder.Get(), place.name.c_str(), flags | O_NOFOLLOW, mode));
-    if (!fd) {
-        const int err = errno;
-        RefuseLinkAt(place);
-        throw FailureFromErrno(err, place.native.string());
-    }
-    return fd;
-}
-
 // The failure for an entry below a drive that is neither a regular file nor a folder.
 [[noreturn]] void RefuseNotRegular(const PathPlace& place) {
     Fail(FailureKind::NotRegularFile, place.belowDrive ? place.below : place.native.string());
 }
 
+// An open that would wait for another program's lease on the file is tried again this often, a
+// pause apart, before it fails: about a quarter of a second in all.
+constexpr int kLeaseTries = 10;
+constexpr auto kLeasePause = std::chrono::milliseconds(25);
+
+// Opens through open(extraFlags) without waiting on anything: no open below a drive may block on
+// a FIFO or wait out another program's lease, nor make a terminal the controlling one. O_NONBLOCK
+// is cleared once the file is open. An open that keeps meeting a lease fails as "File already
+// open" for the file at place; other failures return no descriptor, errno set.
+template <typename Open> UniqueFd OpenWithoutWaiting(const PathPlace& place, Open open) {
+    for (int attempt = 1;; ++attempt) {
+        UniqueFd fd(open(O_NONBLOCK | O_NOCTTY));
+        if (fd) {
+            ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != EWOULDBLOCK) {
+            return fd;
+        }
+        if (attempt >= kLeaseTries) {
+            Fail(FailureKind::FileAlreadyOpen, place.native.string());
+        }
+        std::this_thread::sleep_for(kLeasePause);
+    }
+}
+
 // Reopens the file that pathFd (O_PATH) holds with flags: the same file, whatever its name
-// leads to by now. Through /proc where it is mounted; else by name without blocking, kept only
-// when it is the same file.
+// leads to by now. Through /proc where it is mounted; else by name, kept only when it is the
+// same file.
 UniqueFd ReopenRegular(const PathPlace& place, int pathFd, const struct stat& held, int flags) {
     const std::string self = "/proc/self/fd/" + std::to_string(pathFd);
-    UniqueFd fd(::open(self.c_str(), flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW)));
+    UniqueFd fd = OpenWithoutWaiting(place, [&](int extra) {
+        return ::open(self.c_str(), (flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW)) | extra);
+    });
     if (fd || errno != ENOENT) {
         if (!fd) {
             throw FailureFromErrno(errno, place.native.string());
         }
         return fd;
     }
-    fd = OpenAt(place, (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NONBLOCK);
+    fd = OpenWithoutWaiting(place, [&](int extra) {
+        return ::openat(place.folder.Get(), place.name.c_str(),
+                        (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NOFOLLOW | extra);
+    });
+    if (!fd) {
+        const int err = errno;
+        RefuseLinkAt(place);
+        throw FailureFromErrno(err, place.native.string());
+    }
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0 || st.st_dev != held.st_dev || st.st_ino != held.st_ino) {
         RefuseNotRegular(place);
     }
-    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
     if ((flags & O_TRUNC) != 0 && ::ftruncate(fd.Get(), 0) != 0) {
         throw FailureFromErrno(errno, place.native.string());
     }
@@ -79,8 +104,10 @@ UniqueFd OpenRegularAt(const PathPlace& place, int flags) {
         if (!held) {
             const int err = errno;
             if (err == ENOENT && (flags & O_CREAT) != 0) {
-                UniqueFd created(::openat(place.folder.Get(), place.name.c_str(),
-                                          flags | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+                UniqueFd created = OpenWithoutWaiting(place, [&](int extra) {
+                    return ::openat(place.folder.Get(), place.name.c_str(),
+                                    flags | O_EXCL | O_NOFOLLOW | O_CLOEXEC | extra, 0644);
+                });
                 if (created || errno != EEXIST || attempt + 1 >= kTries) {
                     if (!created) {
                         throw FailureFromErrno(errno, place.native.string());
