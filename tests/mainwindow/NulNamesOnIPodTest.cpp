@@ -5,11 +5,13 @@
 // the iPod, and no file that such a name would cut down to, is opened or changed: the folders
 // that hold them are watched for every open (inotify), a FIFO outside has a writer blocked in
 // its open that must stay blocked, and their contents are compared before and after. Each row
-// runs along both walks (openat2 and name by name).
+// runs along both walks (openat2 and name by name). The writer is reached and watched through
+// /proc: where that is missing, the tests are skipped.
 #include "SongPageFixture.h"
 
 #include "platform/Failure.h"
 #include "platform/fs/FileSystem.h"
+#include "support/BlockedFifoWriter.h"
 #include "support/ComponentWalk.h"
 #include "support/FolderSnapshot.h"
 #include "support/StandIn.h"
@@ -19,18 +21,13 @@
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <fcntl.h>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 using namespace platform;
 using mainwindow::orvaneFrm;
@@ -94,66 +91,6 @@ private:
     std::vector<std::pair<int, std::filesystem::path>> folders_;
 };
 
-// A thread blocked in open(O_WRONLY) of a FIFO: that open returns only when someone opens the
-// FIFO for reading. Release() opens the read side itself (without blocking) and joins.
-class BlockedFifoWriter {
-public:
-    explicit BlockedFifoWriter(const std::filesystem::path& fifo)
-        : held_(::open(fifo.c_str(), O_PATH | O_CLOEXEC)) {
-        const std::string path = "/proc/self/fd/" + std::to_string(held_);
-        thread_ = std::thread([this, path] {
-            tid_ = static_cast<long>(::syscall(SYS_gettid));
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-            opened_ = true;
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        });
-    }
-    ~BlockedFifoWriter() {
-        Release();
-        ::close(held_);
-    }
-    BlockedFifoWriter(const BlockedFifoWriter&) = delete;
-    BlockedFifoWriter& operator=(const BlockedFifoWriter&) = delete;
-
-    // Waits until the thread sits in its open (bounded only against a hang).
-    bool WaitUntilBlocked() const {
-        for (int i = 0; i < 2000 && !opened_; ++i) {
-            const long tid = tid_;
-            if (tid != 0) {
-                std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
-                long number = -1;
-                if (in >> number && number == SYS_openat) {
-                    return true;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-    bool StillBlocked() const { return !opened_; }
-
-    // Opens the read side through the FIFO held from the start, whatever became of its name.
-    void Release() {
-        if (!thread_.joinable()) {
-            return;
-        }
-        const std::string path = "/proc/self/fd/" + std::to_string(held_);
-        const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        thread_.join();
-        if (reader >= 0) {
-            ::close(reader);
-        }
-    }
-
-private:
-    int held_; // the FIFO itself (O_PATH)
-    std::atomic<long> tid_{0};
-    std::atomic<bool> opened_{false};
-    std::thread thread_;
-};
-
 // Runs check once along each walk.
 void OnEachRoute(const std::function<void()>& check) {
     for (const bool byName : {false, true}) {
@@ -178,6 +115,10 @@ protected:
         // Only a hang reaches this: a delivery blocked on the FIFO outside ends the run.
         ::alarm(60);
         SongPageTest::SetUp();
+        // The FIFO's writer is reached and watched through /proc.
+        if (const std::string why = testsupport::WhyNoBlockedFifoWriter(); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
         site = std::make_unique<testsupport::StandIn>(testsupport::StandInSongData(
             temp / "songs",
             {{"one", "Band", "First", "first lyric"}, {"two", "Other", "Second", "second lyric"}}));
@@ -189,8 +130,8 @@ protected:
         // writer.
         TaggedMp3(outside / "target.mp3");
         ASSERT_EQ(::mkfifo((outside / "fifo").c_str(), 0644), 0);
-        writer = std::make_unique<BlockedFifoWriter>(outside / "fifo");
-        ASSERT_TRUE(writer->WaitUntilBlocked());
+        writer = std::make_unique<testsupport::BlockedFifoWriter>(outside / "fifo");
+        ASSERT_TRUE(writer->WaitUntilBlocked()) << writer->Seen();
 
         // On the iPod: the files the names with a NUL would be cut down to ("AX", "Band\S1.mp3",
         // "F0\S1.mp3"), and the second song's file, which every batch still delivers to.
@@ -204,7 +145,9 @@ protected:
         }
     }
     void TearDown() override {
-        writer->Release();
+        if (writer) {
+            writer->Release();
+        }
         FormInstance<tags::frmTagger>::Reset();
         SongPageTest::TearDown();
         ::alarm(0);
@@ -225,7 +168,8 @@ protected:
         opens.Drain();
         action();
         EXPECT_EQ(opens.Drain(), std::vector<std::string>{});
-        EXPECT_TRUE(writer->StillBlocked()) << "the FIFO outside was opened";
+        EXPECT_TRUE(writer->StillBlocked())
+            << "the FIFO outside was opened for reading: " << writer->Seen();
         EXPECT_EQ(Guarded(), before);
     }
 
@@ -245,7 +189,7 @@ protected:
     std::filesystem::path outside; // the folder a name cut at its NUL would reach
     std::filesystem::path music;   // iPod_Control\Music
     OpenWatch opens;
-    std::unique_ptr<BlockedFifoWriter> writer;
+    std::unique_ptr<testsupport::BlockedFifoWriter> writer;
     std::unique_ptr<testsupport::StandIn> site;
 };
 

@@ -4,7 +4,9 @@
 // (a watchdog ends the test run with a message on a hang): every hand-over either stores its
 // lyric or says why in one of a few known ways, every listing either lists the songs or shows
 // one of its known boxes, and once the swapping stops the song file is a regular file with a
-// whole tag.
+// whole tag. An exchange of names never leaves a name missing: after each hand-over or listing
+// the FIFO, as made, is at one of the two names, the real file at the other, and no other name
+// came or went in the folder (no copy of a replacement is left behind).
 #include "SongPageFixture.h"
 
 #include "platform/fs/FileReplacement.h"
@@ -81,7 +83,8 @@ private:
     std::thread thread_;
 };
 
-// Exchanges two names of one folder as fast as it can until stopped.
+// Exchanges two names of one folder as fast as it can until stopped; paused, it stays between
+// two exchanges until resumed.
 class NameSwapper {
 public:
     NameSwapper(const std::filesystem::path& folder, std::string a, std::string b)
@@ -89,6 +92,14 @@ public:
           b_(std::move(b)) {
         thread_ = std::thread([this] {
             while (!stop_) {
+                if (pause_) {
+                    std::unique_lock lock(mutex_);
+                    parked_ = true;
+                    cv_.notify_all();
+                    cv_.wait(lock, [this] { return !pause_ || stop_; });
+                    parked_ = false;
+                    continue;
+                }
                 if (::renameat2(folder_, a_.c_str(), folder_, b_.c_str(), RENAME_EXCHANGE) == 0) {
                     ++swaps_;
                 } else {
@@ -104,8 +115,25 @@ public:
     NameSwapper(const NameSwapper&) = delete;
     NameSwapper& operator=(const NameSwapper&) = delete;
 
+    // Returns once the thread waits between two exchanges.
+    void Pause() {
+        std::unique_lock lock(mutex_);
+        pause_ = true;
+        cv_.wait(lock, [this] { return parked_; });
+    }
+    void Resume() {
+        {
+            const std::lock_guard lock(mutex_);
+            pause_ = false;
+        }
+        cv_.notify_all();
+    }
     void Stop() {
-        stop_ = true;
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        cv_.notify_all();
         if (thread_.joinable()) {
             thread_.join();
         }
@@ -118,6 +146,10 @@ private:
     std::string a_;
     std::string b_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> pause_{false};
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool parked_ = false; // under mutex_
     std::atomic<long> swaps_{0};
     std::atomic<int> failed_{0};
     std::thread thread_;
@@ -127,6 +159,102 @@ bool IsRegular(const std::filesystem::path& p) {
     struct stat st {};
     return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+// Each name in the folder with what it is: "S.mp3 regular", "fifo FIFO 1234" (its inode).
+std::map<std::string, std::string> EntriesOf(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        struct stat st {};
+        std::string what = "gone";
+        if (::lstat(entry.path().c_str(), &st) == 0) {
+            what = S_ISREG(st.st_mode)    ? "regular"
+                   : S_ISFIFO(st.st_mode) ? "FIFO " + std::to_string(st.st_ino)
+                                          : "other";
+        }
+        entries[entry.path().filename().string()] = what;
+    }
+    return entries;
+}
+
+std::string Listed(const std::map<std::string, std::string>& entries) {
+    std::string all;
+    for (const auto& [name, what] : entries) {
+        all += (all.empty() ? "" : ", ") + name + " (" + what + ")";
+    }
+    return all;
+}
+
+// The checks of a folder whose two names, a regular file's and a FIFO's, are exchanged again and
+// again: made while the exchanges are paused, after each hand-over or listing, and counted, so
+// that a breach is reported once with how often it came and its first instance.
+class ExchangedPair {
+public:
+    // The FIFO made at fifo, the regular file at file; the folder's other names are to stay as
+    // they are now.
+    ExchangedPair(std::filesystem::path folder, std::string file, std::string fifo)
+        : folder_(std::move(folder)), file_(std::move(file)), fifo_(std::move(fifo)),
+          others_(Others(EntriesOf(folder_))) {
+        struct stat st {};
+        if (::lstat((folder_ / fifo_).c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+            fifoIs_ = "FIFO " + std::to_string(st.st_ino);
+        }
+    }
+
+    void Check(int round) {
+        ++rounds_;
+        const auto entries = EntriesOf(folder_);
+        const std::string at = "after " + std::to_string(round) + ": " + Listed(entries);
+        const auto holds = [&](const std::string& name, const std::string& what) {
+            const auto e = entries.find(name);
+            return e != entries.end() && e->second == what;
+        };
+        if (entries.count(std::string(fs::kReplacementCopyName)) != 0) {
+            Breach("a replacement's copy is left", at);
+        }
+        const bool fifoAtFile = holds(file_, fifoIs_);
+        if (!fifoAtFile && !holds(fifo_, fifoIs_)) {
+            Breach("the FIFO made is at neither of the two names", at);
+        }
+        if (!holds(fifoAtFile ? fifo_ : file_, "regular")) {
+            Breach("the name the FIFO is not at holds no regular file", at);
+        }
+        if (Others(entries) != others_) {
+            Breach("the folder's other names changed", at);
+        }
+    }
+
+    void ExpectNoBreach() const {
+        EXPECT_FALSE(fifoIs_.empty()) << "no FIFO was made at " << fifo_;
+        for (const auto& [what, tally] : breaches_) {
+            ADD_FAILURE() << what << ": " << tally.first << " of " << rounds_ << " checks; first "
+                          << tally.second;
+        }
+    }
+
+private:
+    void Breach(const std::string& what, const std::string& at) {
+        auto& [count, first] = breaches_[what];
+        if (count++ == 0) {
+            first = at;
+        }
+    }
+
+    // The entries but the two names and a replacement's copy (a breach of its own).
+    std::map<std::string, std::string> Others(std::map<std::string, std::string> entries) const {
+        entries.erase(file_);
+        entries.erase(fifo_);
+        entries.erase(std::string(fs::kReplacementCopyName));
+        return entries;
+    }
+
+    std::filesystem::path folder_;
+    std::string file_;
+    std::string fifo_;
+    std::map<std::string, std::string> others_;
+    std::string fifoIs_; // "FIFO <inode>" of the FIFO made
+    int rounds_ = 0;
+    std::map<std::string, std::pair<int, std::string>> breaches_;
+};
 
 class SwappedFifoTest : public testsupport::SongPageTest {
 protected:
@@ -177,13 +305,16 @@ TEST_F(SwappedFifoTest, songFileSwappedWithFifo_handOversNeverBlockAndEndInKnown
     const auto song = music / "S.mp3";
     TaggedMp3(song);
     ASSERT_EQ(::mkfifo((music / "fifo").c_str(), 0644), 0);
-    const std::set<std::string> reasons = {
-        "", kNotRegularSong, "the file changed while it was being written", "the file is missing"};
+    // An exchange of names never leaves the song's name empty: "the file is missing" is no
+    // outcome here.
+    const std::set<std::string> reasons = {"", kNotRegularSong,
+                                           "the file changed while it was being written"};
     std::set<std::string> lyrics = {""}; // the original tag has none
     std::map<std::string, int> seen;
     long swaps = 0;
     {
         const HangWatchdog watchdog("hand-overs while the song file is swapped with a FIFO");
+        ExchangedPair pair(music, "S.mp3", "fifo");
         NameSwapper swapper(music, "S.mp3", "fifo");
         for (int i = 0; i < kRounds; ++i) {
             const std::string lyric = "Lyric " + std::to_string(i) + "\r\nla la";
@@ -192,8 +323,12 @@ TEST_F(SwappedFifoTest, songFileSwappedWithFifo_handOversNeverBlockAndEndInKnown
             const std::string reason = form.LyricNotStoredReason();
             ++seen[reason];
             EXPECT_TRUE(reasons.count(reason) == 1) << "hand-over " << i << ": " << reason;
+            swapper.Pause();
+            pair.Check(i);
+            swapper.Resume();
         }
         swapper.Stop();
+        pair.ExpectNoBreach();
         swaps = swapper.Swaps();
         EXPECT_EQ(swapper.Failed(), 0) << std::strerror(swapper.Failed());
     }
@@ -239,10 +374,14 @@ TEST_F(SwappedFifoTest, databaseSwappedWithFifo_listingsNeverBlockAndShowSongsOr
     long swaps = 0;
     {
         const HangWatchdog watchdog("song listings while the iTunesDB is swapped with a FIFO");
+        ExchangedPair pair(itunes, "iTunesDB", "fifo");
         NameSwapper swapper(itunes, "iTunesDB", "fifo");
         for (int i = 0; i < kRounds; ++i) {
             SCOPED_TRACE("listing " + std::to_string(i));
             auto& m = ListAfresh();
+            swapper.Pause();
+            pair.Check(i);
+            swapper.Resume();
             const auto& shown = dialogs.Shown();
             ASSERT_GE(shown.size(), 1u);
             EXPECT_EQ(shown[0].title, "Get Songs Off iPod");
@@ -261,6 +400,8 @@ TEST_F(SwappedFifoTest, databaseSwappedWithFifo_listingsNeverBlockAndShowSongsOr
         }
         swapper.Stop();
         swaps = swapper.Swaps();
+        EXPECT_EQ(swapper.Failed(), 0) << std::strerror(swapper.Failed());
+        pair.ExpectNoBreach();
     }
     for (const auto& [what, count] : seen) {
         std::printf("  %d listings: %s\n", count, what.c_str());

@@ -2,6 +2,7 @@
 // matched ignoring letter case, "." passed over, ".." refused, a link in the middle or at the
 // end refused with its own failure, the drive's own folder a link; and every write through
 // such a path leaves the folder outside the drive as it was.
+#include "support/BlockedFifoWriter.h"
 #include "support/ComponentWalk.h"
 #include "support/FolderSnapshot.h"
 #include "support/FormsTest.h"
@@ -16,13 +17,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 
 using namespace platform;
 using namespace std::string_literals;
@@ -274,45 +272,77 @@ TEST_F(DriveWalkTest, routes_exactNamesInOneOpenat2StepOthersNameByName) {
 }
 
 // A FIFO, a socket or a device at a name below the drive is never opened: an open there could
-// block the program for good or run a driver. Each fails as what it is, before any open.
+// block the program for good or run a driver. Each fails as what it is, before any open, and
+// stays where it is; a writer waits at the FIFO all along and is never let in.
 TEST_F(DriveWalkTest, noRegularFile_neverOpenedAndNamedForWhatItIs) {
+    if (const std::string why = testsupport::WhyNoBlockedFifoWriter(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const auto f00 = drive / "Music" / "F00";
     ASSERT_TRUE(testsupport::MakeSpecial(testsupport::Special::Fifo, f00 / "Fifo.mp3"));
     ASSERT_TRUE(testsupport::MakeSpecial(testsupport::Special::Socket, f00 / "Sock.mp3"));
-    std::vector<std::string> names = {"Fifo.mp3", "Sock.mp3"};
+    std::vector<std::pair<std::string, mode_t>> names = {{"Fifo.mp3", S_IFIFO},
+                                                         {"Sock.mp3", S_IFSOCK}};
     // Where a device can be made here, its open is never run either.
     if (testsupport::MakeSpecial(testsupport::Special::Device, f00 / "Null.mp3")) {
-        names.push_back("Null.mp3");
+        names.emplace_back("Null.mp3", S_IFCHR);
     }
+    const auto kindAt = [](const std::filesystem::path& p) -> mode_t {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+    };
+    // Every way the program reaches a file's content: each is refused the same way.
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> uses = {
+        {"File Read", [](const std::string& p) { const fs::File f(p, fs::File::Mode::Read); }},
+        {"File ReadWrite",
+         [](const std::string& p) { const fs::File f(p, fs::File::Mode::ReadWrite); }},
+        {"File CreateEmpty",
+         [](const std::string& p) { const fs::File f(p, fs::File::Mode::CreateEmpty); }},
+        {"ReadFile", [](const std::string& p) { (void)fs::ReadFile(p); }},
+        {"ReplaceProgramFile", [](const std::string& p) { fs::ReplaceProgramFile(p, "x"); }},
+    };
 
-    // A writer waits at the FIFO until someone opens it for reading: the program never does.
-    std::atomic<bool> writerIn{false};
-    std::thread writer([&] {
-        const UniqueFd fd(::open((f00 / "Fifo.mp3").c_str(), O_WRONLY | O_CLOEXEC));
-        writerIn = true;
-    });
+    // The writer's open returns only when someone opens the FIFO for reading: the program never
+    // does. Seen asleep there after each use, it proves that use opened nothing.
+    testsupport::BlockedFifoWriter writer(f00 / "Fifo.mp3");
+    ASSERT_TRUE(writer.WaitUntilBlocked()) << writer.Seen();
 
     OnEachRoute([&](Route) {
-        for (const auto& name : names) {
+        if (HasFatalFailure()) {
+            return; // the writer is gone: a blocking open would now wait for good
+        }
+        for (const auto& [name, kind] : names) {
             for (const bool spelledOtherwise : {false, true}) {
                 const std::string given =
                     spelledOtherwise ? "e:\\music\\f00\\" + name : "e:\\Music\\F00\\" + name;
                 SCOPED_TRACE(given);
                 const std::string expected = "not a regular file: \\Music\\F00\\" + name;
-                for (const auto mode : {fs::File::Mode::Read, fs::File::Mode::ReadWrite,
-                                        fs::File::Mode::CreateEmpty}) {
-                    EXPECT_EQ(FailureOf([&] { fs::File(given, mode); }), expected);
+                for (const auto& [what, use] : uses) {
+                    SCOPED_TRACE(what);
+                    try {
+                        use(given);
+                        ADD_FAILURE() << "no failure";
+                    } catch (const Failure& f) {
+                        EXPECT_EQ(std::string(f.Description()), expected);
+                        EXPECT_EQ(f.Number(), failures::kNotRegularFile);
+                    }
+                    ASSERT_TRUE(writer.StillBlocked())
+                        << "the FIFO was opened for reading: " << writer.Seen();
+                    EXPECT_EQ(kindAt(f00 / name), kind);
+                    EXPECT_FALSE(std::filesystem::exists(
+                        std::filesystem::symlink_status(f00 / fs::kReplacementCopyName)));
                 }
-                EXPECT_EQ(FailureOf([&] { fs::ReadFile(given); }), expected);
                 EXPECT_FALSE(fs::FileExists(given));
-                EXPECT_NE(FailureOf([&] { fs::ReplaceProgramFile(given, "x"); }), "");
+                ASSERT_TRUE(writer.StillBlocked())
+                    << "FileExists opened the FIFO for reading: " << writer.Seen();
             }
         }
     });
-    EXPECT_FALSE(writerIn);
+    if (HasFatalFailure()) {
+        return;
+    }
+    EXPECT_TRUE(writer.StillBlocked()) << writer.Seen();
     EXPECT_EQ(ReadBytes(f00 / "Song.mp3"), "song");
-    // Lets the writer go.
-    const UniqueFd reader(::open((f00 / "Fifo.mp3").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    writer.join();
-    EXPECT_TRUE(writerIn);
+    // Opened for reading, the FIFO lets the writer go.
+    EXPECT_TRUE(writer.Release());
 }
