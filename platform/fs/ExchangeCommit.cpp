@@ -19,13 +19,15 @@ bool g_exchangeRefused = false;
 
 // Exchanges after which versions that keep arriving are kept aside instead.
 constexpr int kSettleRounds = 32;
-// Exchanges made at once; later ones wait a moment of random length first, so that a program
-// whose renames take turns with these exchanges in the folder's lock falls out of step.
+// The first exchanges are made at once, as later ones are every other time: the shorter the time
+// between two exchanges, the likelier no rename lands in it. The others wait a moment of random
+// length first, so that a program whose renames take turns with these exchanges in the folder's
+// lock falls out of step.
 constexpr int kPromptRounds = 4;
 constexpr int kMaxPauseMicroseconds = 200;
 
 void PauseBeforeRound(int round) {
-    if (round < kPromptRounds) {
+    if (round < kPromptRounds || round % 2 == 0) {
         return;
     }
     static thread_local std::minstd_rand random(static_cast<std::minstd_rand::result_type>(
@@ -64,14 +66,31 @@ std::string KeepAside(int folder, const std::string& name) {
     return {};
 }
 
-// The name's owner at the copy's name, what the name holds (atName) expected back there: the
-// exchange goes on until the copy's name gets back just what the name held, so that nothing
-// arrived at the name since the exchange before. An entry that did arrive is newer than all
-// before it and gets the name in the next exchange; the older one it would have replaced comes
-// back to the copy's name, and is removed once settled. removable: atName may be removed once
-// it is back (the copy itself, or an older version). Returns the name a version was kept at.
+// The copy, which the exchanges may move between the two names (or another program away).
+struct Copy {
+    FileKey key;
+    int fd;
+    bool tookName; // the copy held the file's name after the first exchange
+};
+
+// True when the copy has no name any more: a rename of another program's replaced it.
+bool CopyReplaced(const Copy& copy) {
+    struct stat st {};
+    return ::fstat(copy.fd, &st) == 0 && st.st_nlink == 0;
+}
+
+// Gives the name to what lies at the copy's name (wanted), while other programs may rename
+// versions onto the name. Each exchange brings back to the copy's name what the name held; when
+// that is what the exchange before put there (atName), nothing arrived at the name between the
+// two. An entry that did arrive is newer than all before it, and the next exchange gives it the
+// name; the older one it would have replaced comes back to the copy's name, and is removed once
+// settled. When the copy held the name, it settles once it is back (and is removed); if another
+// program moved it away by an exchange of names of its own rather than replacing it, what comes
+// back is no older version but another program's entry, and the exchanges go on until the copy
+// comes back. When the copy never held the name, atName is what another program put at the
+// copy's name: it is left there once back. Returns the name a version was kept at, if any.
 std::string GiveNameBack(int folder, const std::string& copyName, const std::string& name,
-                         FileKey wanted, FileKey atName, bool removable) {
+                         FileKey wanted, FileKey atName, const Copy& copy) {
     for (int round = 0; round < kSettleRounds; ++round) {
         PauseBeforeRound(round);
         RunCommitStep(CommitStep::BeforeGivingBack);
@@ -93,18 +112,40 @@ std::string GiveNameBack(int folder, const std::string& copyName, const std::str
         if (!back) {
             return {}; // removed at once by someone else: nothing left to settle
         }
-        if (KeyFrom(*back) == atName) {
-            if (removable) {
-                RemoveIfStill(folder, copyName, atName);
+        const FileKey came = KeyFrom(*back);
+        if (copy.tookName && came == copy.key) {
+            RemoveIfStill(folder, copyName, came);
+            return {};
+        }
+        if (came == atName && (!copy.tookName || CopyReplaced(copy))) {
+            if (copy.tookName) {
+                RemoveIfStill(folder, copyName, came); // older than what holds the name
             }
             return {};
         }
-        // It arrived at the name after the last exchange: newer than what the name holds now.
         atName = wanted;
-        wanted = KeyFrom(*back);
-        removable = true;
+        wanted = came;
     }
     return KeepAside(folder, copyName);
+}
+
+// After the copy lost the name to an entry it never held the name against, it may still lie at
+// another name of the folder, moved there by a program that exchanges names of its own: while it
+// comes by the file's name, it is exchanged back to the copy's name and removed, and what the
+// copy's name held takes the file's name again. A copy that does not come by is left where it lies.
+void FetchCopyBack(int folder, const std::string& copyName, const std::string& name,
+                   const Copy& copy) {
+    for (int round = 0; round < kSettleRounds && !CopyReplaced(copy); ++round) {
+        if (EntryIsFile(folder, copyName, copy.key)) {
+            RemoveIfStill(folder, copyName, copy.key);
+            return;
+        }
+        if (EntryIsFile(folder, name, copy.key) && LookAt(folder, copyName)) {
+            ExchangeNames(folder, copyName, name);
+            continue;
+        }
+        PauseBeforeRound(kPromptRounds + 1);
+    }
 }
 
 } // namespace
@@ -173,21 +214,23 @@ ExchangeCommitResult CommitByExchange(int folder, const std::string& copyName,
     if (named) {
         // Another program's version held the name: it gets the name back.
         return {Outcome::Changed, 0,
-                GiveNameBack(folder, copyName, name, KeyFrom(*left), ours, true)};
+                GiveNameBack(folder, copyName, name, KeyFrom(*left), ours, {ours, copyFd, true})};
     }
     // The copy does not hold the name. When a rename of another program's replaced it there, the
     // copy is gone, the name holds a regular file, and what the copy replaced is older than that.
-    struct stat now {};
-    const bool copyGone = ::fstat(copyFd, &now) == 0 && now.st_nlink == 0;
     const auto atName = LookAt(folder, name);
-    if (copyGone && atName && S_ISREG(atName->st_mode)) {
+    if (CopyReplaced({ours, copyFd, false}) && atName && S_ISREG(atName->st_mode)) {
         RemoveIfStill(folder, copyName, KeyFrom(*left));
         return {Outcome::Changed, 0, {}};
     }
     // Something that was not the copy took the name: the name gets back what it held.
-    return {Outcome::Changed, 0,
-            GiveNameBack(folder, copyName, name, KeyFrom(*left),
-                         atName ? KeyFrom(*atName) : FileKey{}, false)};
+    const Copy copy{ours, copyFd, false};
+    auto kept = GiveNameBack(folder, copyName, name, KeyFrom(*left),
+                             atName ? KeyFrom(*atName) : FileKey{}, copy);
+    if (kept.empty()) {
+        FetchCopyBack(folder, copyName, name, copy);
+    }
+    return {Outcome::Changed, 0, std::move(kept)};
 }
 
 } // namespace platform::fs

@@ -87,10 +87,12 @@ public:
     // ends early; a block that fails is taken back as in Write.
     void CopyRange(File& source, std::int64_t offset, std::int64_t length);
 
-    // Syncs the copy, lets it take the file's name in one rename and syncs the folder. When only
-    // the rename fails, the copy stays complete and Commit may be tried again; after any other
-    // failure it refuses. When the copy's name no longer holds the copy, or the name does not
-    // hold it after the rename, another program acted meanwhile: FileChangedFailure.
+    // Syncs the copy, lets it take the file's name in one step and syncs the folder. When only
+    // that step fails, the copy stays complete and Commit may be tried again; after any other
+    // failure it refuses. Below a drive the names are exchanged and checked as in
+    // Commit(expected), over whatever regular file the name holds: an entry another program put
+    // at the copy's name never takes the file's name, and the name holds the copy when Commit
+    // returns. Otherwise (another program acted meanwhile) FileChangedFailure.
     void Commit();
     // Commit over the version expected, never over another (platform/fs/ExchangeCommit.h): the
     // copy and the file exchange names in one step and both are checked. When another program

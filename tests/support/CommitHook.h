@@ -20,6 +20,17 @@ public:
     ScopedCommitHook& operator=(const ScopedCommitHook&) = delete;
 };
 
+// While it lives, hook runs at each step of every commit (platform/fs/ExchangeCommit.h).
+class ScopedCommitStepHook {
+public:
+    explicit ScopedCommitStepHook(std::function<void(platform::fs::CommitStep)> hook) {
+        platform::fs::SetCommitStepHook(std::move(hook));
+    }
+    ~ScopedCommitStepHook() { platform::fs::SetCommitStepHook(nullptr); }
+    ScopedCommitStepHook(const ScopedCommitStepHook&) = delete;
+    ScopedCommitStepHook& operator=(const ScopedCommitStepHook&) = delete;
+};
+
 // While it lives (and refused), the file system cannot exchange two names.
 class ScopedExchangeRefused {
 public:
