@@ -55,14 +55,7 @@ protected:
             std::max<ssize_t>(0, ::pread(fd.Get(), bytes.data(), bytes.size(), 0))));
         return {identity, bytes};
     }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder)) {
-            names.push_back(e.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Entries() const { return testsupport::EntryNames(folder); }
     bool IsRegular(const std::filesystem::path& p) const {
         struct stat st {};
         return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);

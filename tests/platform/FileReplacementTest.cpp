@@ -40,15 +40,7 @@ protected:
         std::error_code ec;
         return std::filesystem::exists(std::filesystem::symlink_status(Copy(), ec));
     }
-    // Names of everything in the folder.
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder)) {
-            names.push_back(e.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Entries() const { return testsupport::EntryNames(folder); }
     static mode_t ModeOf(const std::filesystem::path& p) {
         struct stat st {};
         return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testsupport {
 
@@ -22,5 +23,7 @@ private:
 // Whole-file helpers for fixtures.
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadBytes(const std::filesystem::path& path);
+// The names of everything in a folder, sorted.
+std::vector<std::string> EntryNames(const std::filesystem::path& folder);
 
 } // namespace testsupport
