@@ -1,14 +1,17 @@
 #pragma once
 // The one way the program replaces a file (notes, cards, form-state files, the registry store,
 // desktop files, MP3 rewrites): the new content goes into a copy beside the file, which takes
-// the file's name in one rename once it is complete and synced. Until then the file is
+// the file's name in one step once it is complete and synced (below a drive, and over a known
+// version, an exchange of the two names: platform/fs/ExchangeCommit.h). Until then the file is
 // untouched; a failure, a full disk or a crash leaves the old file (or none) whole, never a
-// half-written one.
+// half-written one. A failure names the file, never the copy, unless something that cannot be
+// removed stands at the copy's name.
 //
 // The copy has one short fixed name in every folder (kReplacementCopyName), so that it is a
 // valid name whatever the length of the file's own name, and so that a copy left behind by a
-// crash is found and removed by the next replacement in that folder. The copy is created
-// exclusively and never through a link; it takes the old file's mode before any byte is
+// crash is found and removed by the next replacement in that folder (versions another program
+// wrote are never left there: they are kept under names of their own, kKeptVersionPrefix). The copy
+// is created exclusively and never through a link; it takes the old file's mode before any byte is
 // written. One replacement at a time holds a folder: another process waits for it, and a
 // second replacement in the same folder from inside this one (through the message loop that
 // CopyRange runs) fails at once.
