@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <random>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -19,6 +19,8 @@ bool g_exchangeRefused = false;
 
 // Exchanges after which versions that keep arriving are kept aside instead.
 constexpr int kSettleRounds = 32;
+// Tries to fetch the copy back from where another program's exchanges keep moving it.
+constexpr int kFetchRounds = 128;
 // The first exchanges are made at once, as later ones are every other time: the shorter the time
 // between two exchanges, the likelier no rename lands in it. The others wait a moment of random
 // length first, so that a program whose renames take turns with these exchanges in the folder's
@@ -79,16 +81,63 @@ bool CopyReplaced(const Copy& copy) {
     return ::fstat(copy.fd, &st) == 0 && st.st_nlink == 0;
 }
 
+// The name in the folder that the file key names, if any (another folder, or none, gives none).
+std::optional<std::string> NameOf(int folder, const FileKey& key) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) {
+        return std::nullopt;
+    }
+    DIR* dir = ::fdopendir(listing);
+    if (dir == nullptr) {
+        ::close(listing);
+        return std::nullopt;
+    }
+    std::optional<std::string> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (entry->d_ino == key.inode && name != "." && name != ".." &&
+            EntryIsFile(folder, name, key)) {
+            found = name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// The copy, moved away from both names by a program that exchanges names of its own, is fetched
+// back to the copy's name (what that name holds goes where the copy lay) and removed. Returns the
+// name the entry at the copy's name was kept at, when the copy could not be fetched (it kept
+// moving, or lies in another folder by now): a clean-up never removes that entry.
+std::string FetchCopyBack(int folder, const std::string& copyName, const Copy& copy) {
+    for (int round = 0; round < kFetchRounds; ++round) {
+        if (EntryIsFile(folder, copyName, copy.key)) {
+            RemoveIfStill(folder, copyName, copy.key);
+            return {};
+        }
+        if (CopyReplaced(copy) || !LookAt(folder, copyName)) {
+            return {}; // nothing of the copy's left to fetch, or nothing to put in its place
+        }
+        // A listing made while names change may miss one: the copy is looked for again.
+        if (const auto where = NameOf(folder, copy.key)) {
+            PauseBeforeRound(round);
+            ExchangeNames(folder, copyName, *where); // checked in the next round
+        }
+    }
+    return KeepAside(folder, copyName);
+}
+
 // Gives the name to what lies at the copy's name (wanted), while other programs may rename
 // versions onto the name. Each exchange brings back to the copy's name what the name held; when
 // that is what the exchange before put there (atName), nothing arrived at the name between the
 // two. An entry that did arrive is newer than all before it, and the next exchange gives it the
-// name; the older one it would have replaced comes back to the copy's name, and is removed once
-// settled. When the copy held the name, it settles once it is back (and is removed); if another
-// program moved it away by an exchange of names of its own rather than replacing it, what comes
-// back is no older version but another program's entry, and the exchanges go on until the copy
-// comes back. When the copy never held the name, atName is what another program put at the
-// copy's name: it is left there once back. Returns the name a version was kept at, if any.
+// name; the older one it would have replaced comes back to the copy's name.
+//
+// Once settled: the copy, when it came back, is removed. An older version that came back is
+// removed when a rename replaced the copy, as that program's rename would have removed it. When
+// the copy still lies at another name, a program that exchanges names moved it there, or the copy
+// never held the name: what came back is that program's entry, not an older version, and it
+// takes the copy's place (FetchCopyBack). Returns the name a version was kept at, if any.
 std::string GiveNameBack(int folder, const std::string& copyName, const std::string& name,
                          FileKey wanted, FileKey atName, const Copy& copy) {
     for (int round = 0; round < kSettleRounds; ++round) {
@@ -101,7 +150,7 @@ std::string GiveNameBack(int folder, const std::string& copyName, const std::str
             // The name was removed meanwhile: the version takes it, unless another came first.
             if (::renameat2(folder, copyName.c_str(), folder, name.c_str(), RENAME_NOREPLACE) ==
                 0) {
-                return {};
+                return FetchCopyBack(folder, copyName, copy);
             }
             if (errno != EEXIST) {
                 break;
@@ -113,39 +162,21 @@ std::string GiveNameBack(int folder, const std::string& copyName, const std::str
             return {}; // removed at once by someone else: nothing left to settle
         }
         const FileKey came = KeyFrom(*back);
-        if (copy.tookName && came == copy.key) {
+        if (came == copy.key) {
             RemoveIfStill(folder, copyName, came);
             return {};
         }
-        if (came == atName && (!copy.tookName || CopyReplaced(copy))) {
-            if (copy.tookName) {
-                RemoveIfStill(folder, copyName, came); // older than what holds the name
+        if (came == atName) {
+            if (copy.tookName && CopyReplaced(copy)) {
+                RemoveIfStill(folder, copyName, came);
+                return {};
             }
-            return {};
+            return FetchCopyBack(folder, copyName, copy);
         }
         atName = wanted;
         wanted = came;
     }
     return KeepAside(folder, copyName);
-}
-
-// After the copy lost the name to an entry it never held the name against, it may still lie at
-// another name of the folder, moved there by a program that exchanges names of its own: while it
-// comes by the file's name, it is exchanged back to the copy's name and removed, and what the
-// copy's name held takes the file's name again. A copy that does not come by is left where it lies.
-void FetchCopyBack(int folder, const std::string& copyName, const std::string& name,
-                   const Copy& copy) {
-    for (int round = 0; round < kSettleRounds && !CopyReplaced(copy); ++round) {
-        if (EntryIsFile(folder, copyName, copy.key)) {
-            RemoveIfStill(folder, copyName, copy.key);
-            return;
-        }
-        if (EntryIsFile(folder, name, copy.key) && LookAt(folder, copyName)) {
-            ExchangeNames(folder, copyName, name);
-            continue;
-        }
-        PauseBeforeRound(kPromptRounds + 1);
-    }
 }
 
 } // namespace
@@ -224,13 +255,9 @@ ExchangeCommitResult CommitByExchange(int folder, const std::string& copyName,
         return {Outcome::Changed, 0, {}};
     }
     // Something that was not the copy took the name: the name gets back what it held.
-    const Copy copy{ours, copyFd, false};
-    auto kept = GiveNameBack(folder, copyName, name, KeyFrom(*left),
-                             atName ? KeyFrom(*atName) : FileKey{}, copy);
-    if (kept.empty()) {
-        FetchCopyBack(folder, copyName, name, copy);
-    }
-    return {Outcome::Changed, 0, std::move(kept)};
+    return {Outcome::Changed, 0,
+            GiveNameBack(folder, copyName, name, KeyFrom(*left),
+                         atName ? KeyFrom(*atName) : FileKey{}, {ours, copyFd, false})};
 }
 
 } // namespace platform::fs
