@@ -223,6 +223,36 @@ const Planted kPlanted[] = {
 INSTANTIATE_TEST_SUITE_P(Entries, ExchangeCommitPlantedTest, ::testing::ValuesIn(kPlanted),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// A program that exchanges the song's name with a file of its own at a step of the commit: both
+// files stay, one at each of the two names, the copy goes, and nothing is left at its name.
+TEST_F(ExchangeCommitTest, programExchangingNamesOfItsOwn_bothItsFilesStayAtItsNames) {
+    const std::vector<std::pair<const char*, CommitStep>> steps = {
+        {"before the copy takes the name", CommitStep::BeforeTakingName},
+        {"after the copy took the name", CommitStep::AfterTakingName},
+    };
+    for (const auto& [when, at] : steps) {
+        SCOPED_TRACE(when);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        WriteBytes(song, "read");
+        WriteBytes(folder / "other.mp3", "theirs");
+        const auto read = Read().first;
+        auto replacement = StartOurs();
+        const ScopedCommitStepHook hook([&, at = at](CommitStep step) {
+            if (step == at) {
+                ASSERT_EQ(::renameat2(AT_FDCWD, song.c_str(), AT_FDCWD,
+                                      (folder / "other.mp3").c_str(), RENAME_EXCHANGE),
+                          0);
+            }
+        });
+        EXPECT_THROW(replacement->Commit(read), fs::FileChangedFailure);
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"S.mp3", "other.mp3"}));
+        auto contents = std::vector<std::string>{ReadBytes(song), ReadBytes(folder / "other.mp3")};
+        std::sort(contents.begin(), contents.end());
+        EXPECT_EQ(contents, (std::vector<std::string>{"read", "theirs"}));
+    }
+}
+
 // Versions that land before every exchange back, more often than the commit exchanges: the newest
 // is moved to a name of its own, which the failure names and no later clean-up removes.
 TEST_F(ExchangeCommitTest, versionsLandingAtEveryExchange_newestKeptUnderAName) {
