@@ -1,5 +1,7 @@
-// Orvane: starts with the start-up window and runs the message loop.
+// Orvane: starts with the start-up window and runs the message loop; SIGTERM and SIGINT end
+// it as closing its windows does.
 #include "gui/QtFrontEnd.h"
+#include "gui/QuitOnSignal.h"
 #include "mainwindow/orvaneFrm.h"
 #include "platform/App.h"
 #include "platform/config/Config.h"
@@ -14,6 +16,8 @@
 
 int main(int argc, char** argv) {
     gui::QtFrontEnd frontEnd(argc, argv);
+    // SIGTERM and SIGINT close the program's windows as their close buttons do.
+    gui::QuitOnSignal quitOnSignal;
     platform::SetProgramTitle("Orvane");
 
     try {
