@@ -7,6 +7,9 @@
 # the orvane: links, the demo iPod, and a runtime folder of its own (the program's instance
 # lock, the link channel's sockets, Qt's runtime files and temporary files; without a session
 # bus, the socket of the demo's own bus too). The user's own desktop settings are never touched.
+#
+# The demo ends with status 0 when Orvane's window is closed, and on Ctrl+C or SIGTERM, which
+# close Orvane as its window's close button does before Xvfb and the demo's bus end.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -50,7 +53,7 @@ access_code=DemoAccessKey
 log="$demo/standin.log"
 "$build/bin/orvane-standin" --port 0 --access-code "$access_code" >"$log" 2>&1 &
 standin=$!
-trap 'kill $standin 2>/dev/null || true; rm -f "$runtime"/dbus-*
+trap 'kill $standin 2>/dev/null || true; rm -f "$runtime"/dbus-* "$runtime/orvane.pid"
   [ -z "$short_runtime" ] || rm -rf "$short_runtime"' EXIT
 for _ in $(seq 100); do
   port=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$log" | head -n1)
@@ -124,4 +127,64 @@ a display nobody can see. To see the demo, run it from a terminal inside a deskt
 TEXT
   launch+=(xvfb-run -a)
 fi
-"${launch[@]}" "$program/orvane"
+
+# Orvane, with the display and bus it needs, runs in a session of its own, away from this
+# terminal: Ctrl+C reaches only this script, not Xvfb or the bus under Orvane. On Ctrl+C (or
+# SIGTERM, or the terminal's hang-up) the script asks Orvane to close with SIGTERM, which Orvane
+# takes as the close of its windows, and waits for it; Xvfb and the bus end after Orvane, as
+# they do when its window is closed. The program's process id lies in the runtime folder.
+pidfile="$runtime/orvane.pid"
+rm -f "$pidfile"
+pid=""     # Orvane's, once it runs
+closing=0  # a close was asked for
+told=0
+close_orvane() {
+  closing=1
+  [ -n "$pid" ] || return 0 # asked as soon as it runs
+  kill -TERM "$pid" 2>/dev/null || true
+  if [ "$told" = 0 ]; then
+    told=1
+    echo "Closing Orvane, as its window's close button does." 2>/dev/null || true
+  fi
+}
+trap close_orvane INT TERM HUP
+# shellcheck disable=SC2016 # $$ and $1, $2 are the inner shell's
+setsid -w "${launch[@]}" sh -c 'echo $$ >"$1" && exec "$2"' orvane "$pidfile" "$program/orvane" &
+chain=$!
+while kill -0 "$chain" 2>/dev/null; do
+  if [ -z "$pid" ]; then
+    pid=$(cat "$pidfile" 2>/dev/null || true)
+    if [ -z "$pid" ]; then
+      sleep 0.1 # Orvane is still to come
+      continue
+    fi
+    [ "$closing" = 0 ] || close_orvane
+  fi
+  # Returns when the chain ends or a signal comes.
+  wait "$chain" || true
+done
+status=0
+wait "$chain" || status=$?
+# Xvfb and the bus were told to end when Orvane ended; the demo ends once they are gone (and
+# whatever else of the session is left: after 5 s it is told to end too). The session's
+# processes are read from /proc.
+session_processes() {
+  local stat line fields
+  for stat in /proc/[0-9]*/stat; do
+    read -r line 2>/dev/null <"$stat" || continue
+    read -r -a fields <<<"${line##*) }" # state, parent, group, session, ...
+    [ "${fields[3]:-}" != "$chain" ] || echo "${stat//[^0-9]/}"
+  done
+}
+for _ in $(seq 100); do
+  [ -n "$(session_processes)" ] || break
+  sleep 0.05
+done
+for left in $(session_processes); do
+  kill -TERM "$left" 2>/dev/null || true
+done
+# Asked to close before its own handling was in place, Orvane ends by the signal itself.
+if [ "$closing" = 1 ] && [ "$status" = 143 ]; then
+  status=0
+fi
+exit "$status"
