@@ -40,27 +40,19 @@ protected:
     QObject context; // the test's own single shots go with the test
 };
 
-TEST_F(QuitOnSignalTest, sigterm_closesTheWindowThroughItsForm_programEnds) {
-    gui::QuitOnSignal quitOnSignal;
-    SampleForm form;
-    form.Load();
-    form.Show();
-    QTimer::singleShot(0, &context, [] { std::raise(SIGTERM); });
-    EXPECT_THROW(Run(), ProgramEnded);
-    EXPECT_EQ(form.unloads, 1);
-    EXPECT_FALSE(form.Loaded());
-    EXPECT_EQ(gui::WindowOf(form), nullptr);
-}
-
-TEST_F(QuitOnSignalTest, sigint_closesTheWindowThroughItsForm_programEnds) {
-    gui::QuitOnSignal quitOnSignal;
-    SampleForm form;
-    form.Load();
-    form.Show();
-    QTimer::singleShot(0, &context, [] { std::raise(SIGINT); });
-    EXPECT_THROW(Run(), ProgramEnded);
-    EXPECT_EQ(form.unloads, 1);
-    EXPECT_FALSE(form.Loaded());
+TEST_F(QuitOnSignalTest, sigtermOrSigint_closesTheWindowThroughItsForm_programEnds) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        gui::QuitOnSignal quitOnSignal;
+        SampleForm form;
+        form.Load();
+        form.Show();
+        QTimer::singleShot(0, &context, [signal] { std::raise(signal); });
+        EXPECT_THROW(Run(), ProgramEnded);
+        EXPECT_EQ(form.unloads, 1);
+        EXPECT_FALSE(form.Loaded());
+        EXPECT_EQ(gui::WindowOf(form), nullptr);
+    }
 }
 
 TEST_F(QuitOnSignalTest, everyShownWindowIsClosed) {
