@@ -4,6 +4,7 @@
 #include "platform/Failure.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/fs/DriveWalk.h"
+#include "platform/fs/FileReplacement.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Strings.h"
@@ -285,7 +286,7 @@ void frmTagger::WritePending(SongFile* song) {
     if (v2 && result.outcome == RewriteOutcome::FileChanged) {
         notStoredReason_ = "the file changed while it was being written";
         if (!result.failure.empty()) {
-            notStoredReason_ += "; another program's newest version is kept as " + result.failure;
+            notStoredReason_ += std::string(platform::fs::kKeptVersionNote) + result.failure;
         }
     } else if (v2 && result.outcome != RewriteOutcome::Written) {
         notStoredReason_ =

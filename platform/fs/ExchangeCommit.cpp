@@ -27,6 +27,8 @@ constexpr int kFetchRounds = 128;
 // lock falls out of step.
 constexpr int kPromptRounds = 4;
 constexpr int kMaxPauseMicroseconds = 200;
+// Names tried for a version kept aside.
+constexpr int kKeptNames = 999;
 
 void PauseBeforeRound(int round) {
     if (round < kPromptRounds || round % 2 == 0) {
@@ -37,8 +39,6 @@ void PauseBeforeRound(int round) {
     std::uniform_int_distribution<int> pause(0, kMaxPauseMicroseconds);
     std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
 }
-// Names tried for a version kept aside.
-constexpr int kKeptNames = 999;
 
 // File systems that cannot exchange two names (FAT before Linux 6.0, some FUSE file systems).
 bool ExchangeRefused(int err) {
@@ -236,28 +236,28 @@ ExchangeCommitResult CommitByExchange(int folder, const std::string& copyName,
     if (!left) {
         return {Outcome::Changed, 0, {}}; // taken away at once by someone else
     }
-    const bool named = EntryIsFile(folder, name, ours);
-    if (named && S_ISREG(left->st_mode) &&
+    const Copy copy{ours, copyFd, EntryIsFile(folder, name, ours)};
+    if (copy.tookName && S_ISREG(left->st_mode) &&
         (expected == nullptr || IdentityFrom(*left) == *expected)) {
         RemoveIfStill(folder, copyName, KeyFrom(*left));
         return {Outcome::Replaced, 0, {}};
     }
-    if (named) {
+    if (copy.tookName) {
         // Another program's version held the name: it gets the name back.
         return {Outcome::Changed, 0,
-                GiveNameBack(folder, copyName, name, KeyFrom(*left), ours, {ours, copyFd, true})};
+                GiveNameBack(folder, copyName, name, KeyFrom(*left), ours, copy)};
     }
     // The copy does not hold the name. When a rename of another program's replaced it there, the
     // copy is gone, the name holds a regular file, and what the copy replaced is older than that.
     const auto atName = LookAt(folder, name);
-    if (CopyReplaced({ours, copyFd, false}) && atName && S_ISREG(atName->st_mode)) {
+    if (CopyReplaced(copy) && atName && S_ISREG(atName->st_mode)) {
         RemoveIfStill(folder, copyName, KeyFrom(*left));
         return {Outcome::Changed, 0, {}};
     }
     // Something that was not the copy took the name: the name gets back what it held.
     return {Outcome::Changed, 0,
             GiveNameBack(folder, copyName, name, KeyFrom(*left),
-                         atName ? KeyFrom(*atName) : FileKey{}, {ours, copyFd, false})};
+                         atName ? KeyFrom(*atName) : FileKey{}, copy)};
 }
 
 } // namespace platform::fs

@@ -124,7 +124,7 @@ bool NamesVersion(const PathPlace& place, const FileIdentity& expected) {
 
 FileChangedFailure::FileChangedFailure(const std::filesystem::path& target, std::string kept)
     : Failure("The file changed while it was being written: " + target.string() +
-                  (kept.empty() ? "" : "; another program's newest version is kept as " + kept),
+                  (kept.empty() ? "" : std::string(kKeptVersionNote) + kept),
               FailureNumber(FailureKind::PathFileAccess)),
       kept_(std::move(kept)) {}
 

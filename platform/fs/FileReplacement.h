@@ -54,6 +54,10 @@ bool NamesVersion(const PathPlace& place, const FileIdentity& expected);
 
 // Commit's refusal when the name no longer names the version the new content was made from:
 // the file was replaced, changed or removed meanwhile.
+// What a failure adds before the path of a version kept aside.
+inline constexpr std::string_view kKeptVersionNote =
+    "; another program's newest version is kept as ";
+
 // kept: where the newest version of another program's was moved because it could not be given
 // the file's name back (see platform/fs/ExchangeCommit.h), or empty.
 class FileChangedFailure : public Failure {
