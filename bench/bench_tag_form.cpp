@@ -1,11 +1,15 @@
 // One hand-over to the tag form, as the MP3 batch makes it per song: a 3 KB lyric into an MP3
 // of 5 MiB and of 50 MiB that carries an ID3v2.3 tag (text frames, a 300-byte comment, a
 // picture, too little padding for the lyric) and an ID3v1.1 block. Prints its time as a ratio
-// to a synced plain copy of the same file made in the same run (goal: at most 1.15), next to
-// the two copies the tag writers make when called one after the other, and the peak memory of
-// the process (goal: under 12 MiB whatever the file's size). --smoke runs the 5 MiB case only.
+// to two baselines made in the same run on the same file system: a synced plain copy of the
+// file, and a crash-safe replacement of it (the copy, synced, renamed over a file of the same
+// size, then the folder synced), which is the least any writer that keeps the old file whole on
+// a crash must do. The goal is on the replacement: at most 1.10 times it. Next to them: the two
+// copies the tag writers make when called one after the other, and the peak memory of the
+// process (goal: under 12 MiB whatever the file's size). --smoke runs the 5 MiB case only.
 #include "bench/BenchRun.h"
 #include "bench/BenchSongFile.h"
+#include "platform/UniqueFd.h"
 #include "platform/forms/Form.h"
 #include "tags/clsID3V111Writer.h"
 #include "tags/clsID3V230Writer.h"
@@ -30,7 +34,8 @@ using bench::MakeSong;
 using bench::PlainCopy;
 
 constexpr double kPeakGoalMiB = 12.0;
-constexpr double kRatioGoal = 1.15;
+// The hand-over's time over the crash-safe replacement's.
+constexpr double kReplaceRatioGoal = 1.10;
 constexpr int kRepeats = 7;
 
 std::string Be32(std::uint32_t v) {
@@ -76,6 +81,22 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The crash-safe replacement of to by a copy of from: the synced plain copy at a name beside
+// to, renamed over to, then the folder synced so that the rename lasts.
+void SafeReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const auto beside = to.parent_path() / (to.filename().string() + ".new");
+    PlainCopy(from, beside);
+    if (::rename(beside.c_str(), to.c_str()) != 0) {
+        std::perror("rename");
+        std::exit(2);
+    }
+    const platform::UniqueFd folder(::open(to.parent_path().c_str(), O_RDONLY | O_DIRECTORY));
+    if (!folder || ::fsync(folder.Get()) != 0) {
+        std::perror("folder fsync");
+        std::exit(2);
+    }
+}
+
 template <typename F> double TimeMs(F&& run) {
     const auto start = std::chrono::steady_clock::now();
     run();
@@ -96,19 +117,26 @@ int main(int argc, char** argv) {
         sizes.push_back(50 * kMiB);
     }
 
-    std::printf("%-8s %10s %14s %7s %16s %7s\n", "file", "copy ms", "hand-over ms", "ratio",
-                "two copies ms", "ratio");
+    std::printf("goal: hand-over at most %.2f times the crash-safe replacement "
+                "(copy, fsync, rename, folder fsync)\n",
+                kReplaceRatioGoal);
+    std::printf("%-8s %9s %11s %13s %8s %11s %14s %8s\n", "file", "copy ms", "replace ms",
+                "hand-over ms", "/copy", "/replace", "two copies ms", "/copy");
     bool ok = true;
     for (const auto size : sizes) {
         const auto song = folder / "song.mp3";
         MakeSong(song, size, OldTag());
+        // The file the replacement takes the place of: of the song's size, as the hand-over's is.
+        PlainCopy(song, folder / "replaced.mp3");
         auto& form = tags::TaggerWindow();
-        // The three runs take turns, so that a change in the machine's load meets them alike.
+        // The four runs take turns, so that a change in the machine's load meets them alike.
         std::vector<double> copy;
+        std::vector<double> replace;
         std::vector<double> handOver;
         std::vector<double> twoCopies;
         for (int i = 0; i < kRepeats; ++i) {
             copy.push_back(TimeMs([&] { PlainCopy(song, folder / "copy.mp3"); }));
+            replace.push_back(TimeMs([&] { SafeReplace(song, folder / "replaced.mp3"); }));
             handOver.push_back(TimeMs([&] {
                 form.syncLyrics.SetText(Lyric(i));
                 form.loadit.SetText(song.string());
@@ -129,19 +157,22 @@ int main(int argc, char** argv) {
             }));
         }
         std::filesystem::remove(folder / "copy.mp3");
+        std::filesystem::remove(folder / "replaced.mp3");
         if (!form.LyricNotStoredReason().empty() ||
             std::filesystem::file_size(song) < static_cast<std::uintmax_t>(size)) {
             std::fprintf(stderr, "the hand-over stored no lyric or lost bytes\n");
             ok = false;
         }
         const double copyMs = Median(copy);
+        const double replaceMs = Median(replace);
         const double handOverMs = Median(handOver);
         const double twoCopiesMs = twoCopies.empty() ? 0 : Median(twoCopies);
-        std::printf("%4lld MiB %10.1f %14.1f %7.2f %16.1f %7.2f\n",
-                    static_cast<long long>(size / kMiB), copyMs, handOverMs, handOverMs / copyMs,
-                    twoCopiesMs, twoCopiesMs / copyMs);
-        if (handOverMs / copyMs > kRatioGoal) {
-            std::printf("hand-over above %.2f times the copy\n", kRatioGoal);
+        std::printf("%4lld MiB %9.1f %11.1f %13.1f %8.2f %11.2f %14.1f %8.2f\n",
+                    static_cast<long long>(size / kMiB), copyMs, replaceMs, handOverMs,
+                    handOverMs / copyMs, handOverMs / replaceMs, twoCopiesMs, twoCopiesMs / copyMs);
+        if (handOverMs / replaceMs > kReplaceRatioGoal) {
+            std::printf("hand-over above %.2f times the crash-safe replacement\n",
+                        kReplaceRatioGoal);
         }
         std::filesystem::remove(song);
     }

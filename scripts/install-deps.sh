@@ -20,6 +20,8 @@ case "${1:-}" in
       git libgtest-dev libgmock-dev
       clang libclang-rt-14-dev clang-format
       libglib2.0-bin
+      # A FUSE file system without renameat2's flags, mounted by the tests as root.
+      bindfs fuse3
     )
     ;;
   "") ;;

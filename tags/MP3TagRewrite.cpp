@@ -24,7 +24,7 @@ RewriteResult RewriteMP3Tags(SongFile& song, const TagPlanner& planTag,
         const auto extent = ID3V230TagLayout::TagExtent(song.Head());
         if (!extent || *extent > length) {
             song.Close();
-            return {RewriteOutcome::Failed, ""};
+            return {RewriteOutcome::Failed, "", ""};
         }
         // The audio: after the old ID3v2 tag when a new one replaces it, up to the old
         // ID3v1.1 block when a new one replaces it.
@@ -47,9 +47,9 @@ RewriteResult RewriteMP3Tags(SongFile& song, const TagPlanner& planTag,
         }
         song.Close();
         rewrite.Commit(song.Identity());
-        return {RewriteOutcome::Written, ""};
+        return {RewriteOutcome::Written, "", ""};
     } catch (const platform::fs::FileChangedFailure& f) {
-        return {RewriteOutcome::FileChanged, f.Kept()};
+        return {RewriteOutcome::FileChanged, "", f.Kept()};
     } catch (const platform::Failure& f) {
         failure = f.Description(); // a link or a FIFO put at its name meanwhile says so too
     } catch (const std::exception&) {
@@ -60,9 +60,9 @@ RewriteResult RewriteMP3Tags(SongFile& song, const TagPlanner& planTag,
     }
     // Whatever failed, a file that is not the one read any more has changed meanwhile.
     if (!platform::fs::NamesVersion(song.Place(), song.Identity())) {
-        return {RewriteOutcome::FileChanged, ""};
+        return {RewriteOutcome::FileChanged, "", ""};
     }
-    return {RewriteOutcome::Failed, failure};
+    return {RewriteOutcome::Failed, failure, ""};
 }
 
 } // namespace tags

@@ -25,9 +25,11 @@ enum class RewriteOutcome {
 
 struct RewriteResult {
     RewriteOutcome outcome = RewriteOutcome::Failed;
-    // Failed: what failed ("Disk full: ..."), or "" when nothing says. FileChanged: where another
-    // program's newest version was kept when it could not get the file's name back, or "".
+    // Failed: what failed ("Disk full: ..."), or "" when nothing says; "" for the other outcomes.
     std::string failure;
+    // FileChanged: where another program's newest version was kept when it could not get the
+    // file's name back, or ""; "" for the other outcomes.
+    std::string kept;
 };
 
 // song: the file, open since its tags were read, whose place the rewrite uses. planTag empty: the

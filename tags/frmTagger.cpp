@@ -285,8 +285,8 @@ void frmTagger::WritePending(SongFile* song) {
     const auto result = RewriteMP3Tags(*song, planTag, v1);
     if (v2 && result.outcome == RewriteOutcome::FileChanged) {
         notStoredReason_ = "the file changed while it was being written";
-        if (!result.failure.empty()) {
-            notStoredReason_ += std::string(platform::fs::kKeptVersionNote) + result.failure;
+        if (!result.kept.empty()) {
+            notStoredReason_ += std::string(platform::fs::kKeptVersionNote) + result.kept;
         }
     } else if (v2 && result.outcome != RewriteOutcome::Written) {
         notStoredReason_ =

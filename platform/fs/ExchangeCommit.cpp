@@ -15,7 +15,7 @@ namespace platform::fs {
 namespace {
 
 std::function<void(CommitStep)> g_stepHook;
-bool g_exchangeRefused = false;
+std::optional<RenameRefusal> g_refusal;
 
 // Exchanges after which versions that keep arriving are kept aside instead.
 constexpr int kSettleRounds = 32;
@@ -40,17 +40,21 @@ void PauseBeforeRound(int round) {
     std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
 }
 
-// File systems that cannot exchange two names (FAT before Linux 6.0, some FUSE file systems).
-bool ExchangeRefused(int err) {
-    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+// True when the test's refusal applies to a call with flags.
+bool Refused(int folder, const std::string& from, const std::string& to, unsigned flags) {
+    if (!g_refusal || (g_refusal->flags & flags) == 0) {
+        return false;
+    }
+    if (g_refusal->afterLookup &&
+        (!LookAt(folder, from) || ((flags & RENAME_EXCHANGE) != 0 && !LookAt(folder, to)))) {
+        return false; // the kernel answers ENOENT before the file system is asked
+    }
+    return true;
 }
 
 // 0, or the error of the exchange.
 int ExchangeNames(int folder, const std::string& a, const std::string& b) {
-    if (g_exchangeRefused) {
-        return EINVAL;
-    }
-    return ::renameat2(folder, a.c_str(), folder, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+    return RenameInFolder(folder, a, b, RENAME_EXCHANGE);
 }
 
 // Moves what lies at name to a name of its own that no clean-up touches; that name, or "" when
@@ -58,10 +62,11 @@ int ExchangeNames(int folder, const std::string& a, const std::string& b) {
 std::string KeepAside(int folder, const std::string& name) {
     for (int i = 1; i <= kKeptNames; ++i) {
         const std::string kept = std::string(kKeptVersionPrefix) + std::to_string(i);
-        if (::renameat2(folder, name.c_str(), folder, kept.c_str(), RENAME_NOREPLACE) == 0) {
+        const int err = RenameToFreeName(folder, name, kept);
+        if (err == 0) {
             return kept;
         }
-        if (errno != EEXIST) {
+        if (err != EEXIST) {
             break;
         }
     }
@@ -106,22 +111,39 @@ std::optional<std::string> NameOf(int folder, const FileKey& key) {
 }
 
 // The copy, moved away from both names by a program that exchanges names of its own, is fetched
-// back to the copy's name (what that name holds goes where the copy lay) and removed. Returns the
-// name the entry at the copy's name was kept at, when the copy could not be fetched (it kept
+// back to the copy's name (what that name holds goes where the copy lay, as that program's own
+// exchange would have put it there) and removed. When the copy is gone meanwhile (that program
+// removed its name, or renamed over it), the entry replaced is removed from the copy's name, as
+// that removal would have removed it; with no entry replaced given, what lies there stays. Returns
+// the name the entry at the copy's name was kept at, when the copy could not be fetched (it kept
 // moving, or lies in another folder by now): a clean-up never removes that entry.
-std::string FetchCopyBack(int folder, const std::string& copyName, const Copy& copy) {
+std::string FetchCopyBack(int folder, const std::string& copyName, const Copy& copy,
+                          std::optional<FileKey> replaced = std::nullopt) {
     for (int round = 0; round < kFetchRounds; ++round) {
         if (EntryIsFile(folder, copyName, copy.key)) {
             RemoveIfStill(folder, copyName, copy.key);
             return {};
         }
-        if (CopyReplaced(copy) || !LookAt(folder, copyName)) {
-            return {}; // nothing of the copy's left to fetch, or nothing to put in its place
+        if (CopyReplaced(copy)) {
+            if (replaced) {
+                RemoveIfStill(folder, copyName, *replaced);
+            }
+            return {};
+        }
+        if (!LookAt(folder, copyName)) {
+            return {}; // nothing to put in the copy's place
         }
         // A listing made while names change may miss one: the copy is looked for again.
-        if (const auto where = NameOf(folder, copy.key)) {
-            PauseBeforeRound(round);
-            ExchangeNames(folder, copyName, *where); // checked in the next round
+        const auto where = NameOf(folder, copy.key);
+        if (!where) {
+            continue;
+        }
+        PauseBeforeRound(round);
+        if (ExchangeNames(folder, copyName, *where) == 0 &&
+            !EntryIsFile(folder, copyName, copy.key)) {
+            // That name was given to another entry between the listing and the exchange: it gets
+            // its name back at once.
+            ExchangeNames(folder, copyName, *where);
         }
     }
     return KeepAside(folder, copyName);
@@ -148,11 +170,11 @@ std::string GiveNameBack(int folder, const std::string& copyName, const std::str
                 break;
             }
             // The name was removed meanwhile: the version takes it, unless another came first.
-            if (::renameat2(folder, copyName.c_str(), folder, name.c_str(), RENAME_NOREPLACE) ==
-                0) {
+            const int taken = RenameToFreeName(folder, copyName, name);
+            if (taken == 0) {
                 return FetchCopyBack(folder, copyName, copy);
             }
-            if (errno != EEXIST) {
+            if (taken != EEXIST) {
                 break;
             }
             continue;
@@ -179,6 +201,61 @@ std::string GiveNameBack(int folder, const std::string& copyName, const std::str
     return KeepAside(folder, copyName);
 }
 
+// The copy holds the file's name. When it replaced the version expected (a regular file), that
+// version goes and the copy stays; otherwise another program's entry held the name by the time of
+// the exchange, and it gets the name back.
+ExchangeCommitResult CopyHoldsName(int folder, const std::string& copyName, const std::string& name,
+                                   const struct stat& left, const Copy& copy,
+                                   const FileIdentity* expected) {
+    using Outcome = ExchangeCommitResult::Outcome;
+    if (S_ISREG(left.st_mode) && (expected == nullptr || IdentityFrom(left) == *expected)) {
+        RemoveIfStill(folder, copyName, KeyFrom(left));
+        return {Outcome::Replaced, 0, {}};
+    }
+    return {Outcome::Changed, 0,
+            GiveNameBack(folder, copyName, name, KeyFrom(left), copy.key, copy)};
+}
+
+// A regular file that is not the copy holds the file's name: another program's newer version,
+// which keeps the name. A rename of that program's replaced the copy there, or a program that
+// exchanges names moved the copy to a name of its own: that name gets what the copy replaced, as
+// that program's exchange would have left it, and the copy goes. When that program removed its
+// name meanwhile, what the copy replaced goes with it.
+ExchangeCommitResult NewerVersionHoldsName(int folder, const std::string& copyName,
+                                           const struct stat& left, const Copy& copy) {
+    return {ExchangeCommitResult::Outcome::Changed, 0,
+            FetchCopyBack(folder, copyName, copy, KeyFrom(left))};
+}
+
+// Looks at both names after the exchange: who holds the file's name, and where the copy lies,
+// decide what becomes of each.
+ExchangeCommitResult Settle(int folder, const std::string& copyName, const std::string& name,
+                            Copy copy, const FileIdentity* expected) {
+    using Outcome = ExchangeCommitResult::Outcome;
+    const auto left = LookAt(folder, copyName); // what the name held
+    if (!left) {
+        return {Outcome::Changed, 0, {}}; // taken away at once by someone else
+    }
+    copy.tookName = EntryIsFile(folder, name, copy.key);
+    if (copy.tookName) {
+        return CopyHoldsName(folder, copyName, name, *left, copy, expected);
+    }
+    if (KeyFrom(*left) == copy.key) {
+        // The names were exchanged back: the name holds what it held, the copy goes.
+        RemoveIfStill(folder, copyName, copy.key);
+        return {Outcome::Changed, 0, {}};
+    }
+    const auto atName = LookAt(folder, name);
+    if (atName && S_ISREG(atName->st_mode)) {
+        return NewerVersionHoldsName(folder, copyName, *left, copy);
+    }
+    // Something that is not a file (a FIFO, a link), or nothing, took the name: the name gets back
+    // what it held.
+    return {Outcome::Changed, 0,
+            GiveNameBack(folder, copyName, name, KeyFrom(*left),
+                         atName ? KeyFrom(*atName) : FileKey{}, copy)};
+}
+
 } // namespace
 
 void RunCommitStep(CommitStep step) {
@@ -191,8 +268,31 @@ void SetCommitStepHook(std::function<void(CommitStep)> hook) {
     g_stepHook = std::move(hook);
 }
 
-void SetRenameExchangeRefused(bool refused) {
-    g_exchangeRefused = refused;
+void SetRenameRefusal(std::optional<RenameRefusal> refusal) {
+    g_refusal = refusal;
+}
+
+bool RenameFlagsRefused(int err) {
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EPERM;
+}
+
+int RenameInFolder(int folder, const std::string& from, const std::string& to, unsigned flags) {
+    if (Refused(folder, from, to, flags)) {
+        return g_refusal->error;
+    }
+    return ::renameat2(folder, from.c_str(), folder, to.c_str(), flags) == 0 ? 0 : errno;
+}
+
+int RenameToFreeName(int folder, const std::string& from, const std::string& to) {
+    const int err = RenameInFolder(folder, from, to, RENAME_NOREPLACE);
+    if (!RenameFlagsRefused(err)) {
+        return err;
+    }
+    // Without RENAME_NOREPLACE a name taken between this look and the rename is replaced.
+    if (LookAt(folder, to)) {
+        return EEXIST;
+    }
+    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
 }
 
 ExchangeCommitResult CommitByExchange(int folder, const std::string& copyName,
@@ -214,7 +314,7 @@ ExchangeCommitResult CommitByExchange(int folder, const std::string& copyName,
         if (err == 0) {
             break;
         }
-        if (ExchangeRefused(err)) {
+        if (RenameFlagsRefused(err)) {
             return {Outcome::Unsupported, 0, {}};
         }
         if (err != ENOENT) {
@@ -224,40 +324,16 @@ ExchangeCommitResult CommitByExchange(int folder, const std::string& copyName,
             return {Outcome::Changed, 0, {}}; // the file is gone: nothing takes its name
         }
         // A new file: the copy takes the free name, unless another program's file came first.
-        if (::renameat2(folder, copyName.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+        const int taken = RenameToFreeName(folder, copyName, name);
+        if (taken == 0) {
             return {EntryIsFile(folder, name, ours) ? Outcome::Replaced : Outcome::Changed, 0, {}};
         }
-        if (errno != EEXIST || attempt >= 3) {
-            return {Outcome::Failed, errno, {}};
+        if (taken != EEXIST || attempt >= 3) {
+            return {Outcome::Failed, taken, {}};
         }
     }
     RunCommitStep(CommitStep::AfterTakingName);
-    const auto left = LookAt(folder, copyName); // what the name held
-    if (!left) {
-        return {Outcome::Changed, 0, {}}; // taken away at once by someone else
-    }
-    const Copy copy{ours, copyFd, EntryIsFile(folder, name, ours)};
-    if (copy.tookName && S_ISREG(left->st_mode) &&
-        (expected == nullptr || IdentityFrom(*left) == *expected)) {
-        RemoveIfStill(folder, copyName, KeyFrom(*left));
-        return {Outcome::Replaced, 0, {}};
-    }
-    if (copy.tookName) {
-        // Another program's version held the name: it gets the name back.
-        return {Outcome::Changed, 0,
-                GiveNameBack(folder, copyName, name, KeyFrom(*left), ours, copy)};
-    }
-    // The copy does not hold the name. When a rename of another program's replaced it there, the
-    // copy is gone, the name holds a regular file, and what the copy replaced is older than that.
-    const auto atName = LookAt(folder, name);
-    if (CopyReplaced(copy) && atName && S_ISREG(atName->st_mode)) {
-        RemoveIfStill(folder, copyName, KeyFrom(*left));
-        return {Outcome::Changed, 0, {}};
-    }
-    // Something that was not the copy took the name: the name gets back what it held.
-    return {Outcome::Changed, 0,
-            GiveNameBack(folder, copyName, name, KeyFrom(*left),
-                         atName ? KeyFrom(*atName) : FileKey{}, copy)};
+    return Settle(folder, copyName, name, Copy{ours, copyFd, false}, expected);
 }
 
 } // namespace platform::fs

@@ -404,6 +404,10 @@ void FileReplacement::Finish(const FileIdentity* expected) {
         if (expected != nullptr && !EntryIsVersion(folderFd_.Get(), name_, *expected)) {
             Changed();
         }
+        const auto atName = LookAt(folderFd_.Get(), name_);
+        if (expected == nullptr && atName && !S_ISREG(atName->st_mode)) {
+            Changed(); // never over a link, a FIFO or a folder put there meanwhile
+        }
     }
     // Between the check and the rename another program's version can still land and be
     // replaced: only where the file system cannot exchange names.

@@ -52,14 +52,14 @@ bool NamesVersion(std::string_view path, const FileIdentity& expected);
 // The same for the entry at place, looked at through the folder it holds open.
 bool NamesVersion(const PathPlace& place, const FileIdentity& expected);
 
-// Commit's refusal when the name no longer names the version the new content was made from:
-// the file was replaced, changed or removed meanwhile.
 // What a failure adds before the path of a version kept aside.
 inline constexpr std::string_view kKeptVersionNote =
     "; another program's newest version is kept as ";
 
-// kept: where the newest version of another program's was moved because it could not be given
-// the file's name back (see platform/fs/ExchangeCommit.h), or empty.
+// Commit's refusal when the name no longer names the version the new content was made from:
+// the file was replaced, changed or removed meanwhile. kept: where the newest version of another
+// program's was moved because it could not be given the file's name back (see
+// platform/fs/ExchangeCommit.h), or empty.
 class FileChangedFailure : public Failure {
 public:
     explicit FileChangedFailure(const std::filesystem::path& target, std::string kept = {});
@@ -106,7 +106,9 @@ public:
     // put a version of its own at the name meanwhile, the name ends with the newest version, the
     // copy goes and FileChangedFailure is thrown. Where the file system cannot exchange names,
     // the name is checked just before a plain rename instead, which narrows the guarantee: a
-    // version renamed into place between that check and the rename is replaced.
+    // version renamed into place between that check and the rename is replaced. The same route
+    // serves Commit() where renameat2's flags are refused: a new file checks that its name is
+    // still free, a file over another that the name holds a regular file.
     void Commit(const FileIdentity& expected);
     // Deletes the copy and lets the folder go (also done by the destructor when not
     // committed). The file stays as it was.

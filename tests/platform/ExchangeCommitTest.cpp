@@ -46,6 +46,15 @@ protected:
         WriteBytes(folder / "theirs.tmp", bytes);
         std::filesystem::rename(folder / "theirs.tmp", song);
     }
+    // How a program that exchanges names writes the song: a whole file under a name of its own
+    // (kExchangerName), exchanged with the song's name; what the song held lies at that name then.
+    void ExchangeIn(const std::string& bytes) const {
+        WriteBytes(folder / kExchangerName, bytes);
+        ASSERT_EQ(::renameat2(AT_FDCWD, (folder / kExchangerName).c_str(), AT_FDCWD, song.c_str(),
+                              RENAME_EXCHANGE),
+                  0);
+    }
+    static constexpr const char* kExchangerName = "swap.tmp";
     // The song's version now, and its bytes, read through one descriptor.
     std::pair<fs::FileIdentity, std::string> Read() const {
         const UniqueFd fd(::open(song.c_str(), O_RDONLY | O_CLOEXEC));
@@ -72,18 +81,27 @@ protected:
     std::filesystem::path copy;
 };
 
-// What another program does at the n-th time a step of the commit comes: renames a version in
-// (bytes), or removes the song (no bytes).
+enum class Act {
+    RenameIn,        // renames a version (bytes) over the song
+    ExchangeIn,      // exchanges a version (bytes) with the song's name
+    RemoveSong,      // removes the song
+    RemoveExchanged, // the program that exchanged names removes its own name
+};
+
+// What another program does at the n-th time a step of the commit comes.
 struct Arrival {
     CommitStep step;
     int occurrence;
-    std::optional<std::string> bytes;
+    Act act;
+    std::string bytes = {};
 };
 
 struct Interleaving {
     const char* name;
     std::vector<Arrival> arrivals;
     std::string after; // the song's bytes once the commit is over
+    // The bytes at the exchanging program's own name once the commit is over, if it has one.
+    std::optional<std::string> exchanged = std::nullopt;
 };
 
 class ExchangeCommitInterleavingTest : public ExchangeCommitTest,
@@ -103,10 +121,19 @@ TEST_P(ExchangeCommitInterleavingTest, nameEndsWithTheNewestVersionAndNothingIsL
             if (arrival.step != step || arrival.occurrence != occurrence) {
                 continue;
             }
-            if (arrival.bytes) {
-                RenameIn(*arrival.bytes);
-            } else {
+            switch (arrival.act) {
+            case Act::RenameIn:
+                RenameIn(arrival.bytes);
+                break;
+            case Act::ExchangeIn:
+                ExchangeIn(arrival.bytes);
+                break;
+            case Act::RemoveSong:
                 std::filesystem::remove(song);
+                break;
+            case Act::RemoveExchanged:
+                std::filesystem::remove(folder / kExchangerName);
+                break;
             }
         }
     });
@@ -118,7 +145,12 @@ TEST_P(ExchangeCommitInterleavingTest, nameEndsWithTheNewestVersionAndNothingIsL
         EXPECT_FALSE(replacement->Committed());
     }
     EXPECT_EQ(ReadBytes(song), c.after);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"S.mp3"});
+    std::vector<std::string> entries{"S.mp3"};
+    if (c.exchanged) {
+        entries.push_back(kExchangerName);
+        EXPECT_EQ(ReadBytes(folder / kExchangerName), *c.exchanged);
+    }
+    EXPECT_EQ(Entries(), entries);
 
     // The next replacement in the folder finds nothing to clean up: the newest stays.
     fs::ReplaceProgramFile(R"(e:\F00\other.txt)", "next");
@@ -127,25 +159,47 @@ TEST_P(ExchangeCommitInterleavingTest, nameEndsWithTheNewestVersionAndNothingIsL
 
 const Interleaving kInterleavings[] = {
     {"nobody_else_writes", {}, "ours"},
-    {"a_version_lands_just_before_the_exchange", {{CommitStep::BeforeTakingName, 1, "v2"}}, "v2"},
+    {"a_version_lands_just_before_the_exchange",
+     {{CommitStep::BeforeTakingName, 1, Act::RenameIn, "v2"}},
+     "v2"},
     {"a_version_replaces_ours_just_after_the_exchange",
-     {{CommitStep::AfterTakingName, 1, "v2"}},
+     {{CommitStep::AfterTakingName, 1, Act::RenameIn, "v2"}},
      "v2"},
     {"one_lands_before_the_exchange_another_before_the_exchange_back",
-     {{CommitStep::BeforeTakingName, 1, "v2"}, {CommitStep::BeforeGivingBack, 1, "v3"}},
+     {{CommitStep::BeforeTakingName, 1, Act::RenameIn, "v2"},
+      {CommitStep::BeforeGivingBack, 1, Act::RenameIn, "v3"}},
      "v3"},
     {"three_land_in_turn",
-     {{CommitStep::BeforeTakingName, 1, "v2"},
-      {CommitStep::BeforeGivingBack, 1, "v3"},
-      {CommitStep::BeforeGivingBack, 2, "v4"}},
+     {{CommitStep::BeforeTakingName, 1, Act::RenameIn, "v2"},
+      {CommitStep::BeforeGivingBack, 1, Act::RenameIn, "v3"},
+      {CommitStep::BeforeGivingBack, 2, Act::RenameIn, "v4"}},
      "v4"},
     {"two_programs_land_before_the_exchange_back_one_after_the_other",
-     {{CommitStep::BeforeTakingName, 1, "v2"},
-      {CommitStep::BeforeGivingBack, 1, "a3"},
-      {CommitStep::BeforeGivingBack, 1, "b4"}},
+     {{CommitStep::BeforeTakingName, 1, Act::RenameIn, "v2"},
+      {CommitStep::BeforeGivingBack, 1, Act::RenameIn, "a3"},
+      {CommitStep::BeforeGivingBack, 1, Act::RenameIn, "b4"}},
      "b4"},
     {"the_song_removed_while_ours_holds_its_name",
-     {{CommitStep::BeforeTakingName, 1, "v2"}, {CommitStep::BeforeGivingBack, 1, std::nullopt}},
+     {{CommitStep::BeforeTakingName, 1, Act::RenameIn, "v2"},
+      {CommitStep::BeforeGivingBack, 1, Act::RemoveSong}},
+     "v2"},
+    // A program that exchanges names finds at its own name what its exchange took from the song.
+    {"a_version_exchanged_in_just_before_the_exchange",
+     {{CommitStep::BeforeTakingName, 1, Act::ExchangeIn, "v2"}},
+     "v2",
+     "read"},
+    {"a_version_exchanged_in_just_after_the_exchange",
+     {{CommitStep::AfterTakingName, 1, Act::ExchangeIn, "v2"}},
+     "v2",
+     "read"},
+    {"a_version_exchanged_in_just_after_the_exchange_then_its_name_removed",
+     {{CommitStep::AfterTakingName, 1, Act::ExchangeIn, "v2"},
+      {CommitStep::AfterTakingName, 1, Act::RemoveExchanged}},
+     "v2"},
+    {"one_renamed_in_before_the_exchange_another_exchanged_in_before_the_exchange_back",
+     {{CommitStep::BeforeTakingName, 1, Act::RenameIn, "v2"},
+      {CommitStep::BeforeGivingBack, 1, Act::ExchangeIn, "v3"}},
+     "v3",
      "v2"},
 };
 
@@ -223,8 +277,9 @@ const Planted kPlanted[] = {
 INSTANTIATE_TEST_SUITE_P(Entries, ExchangeCommitPlantedTest, ::testing::ValuesIn(kPlanted),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// A program that exchanges the song's name with a file of its own at a step of the commit: both
-// files stay, one at each of the two names, the copy goes, and nothing is left at its name.
+// A program that exchanges the song's name with a file of its own at a step of the commit: its
+// file holds the song's name, what the song held lies at its other name, the copy goes, and
+// nothing is left at the copy's name.
 TEST_F(ExchangeCommitTest, programExchangingNamesOfItsOwn_bothItsFilesStayAtItsNames) {
     const std::vector<std::pair<const char*, CommitStep>> steps = {
         {"before the copy takes the name", CommitStep::BeforeTakingName},
@@ -247,9 +302,9 @@ TEST_F(ExchangeCommitTest, programExchangingNamesOfItsOwn_bothItsFilesStayAtItsN
         });
         EXPECT_THROW(replacement->Commit(read), fs::FileChangedFailure);
         EXPECT_EQ(Entries(), (std::vector<std::string>{"S.mp3", "other.mp3"}));
-        auto contents = std::vector<std::string>{ReadBytes(song), ReadBytes(folder / "other.mp3")};
-        std::sort(contents.begin(), contents.end());
-        EXPECT_EQ(contents, (std::vector<std::string>{"read", "theirs"}));
+        // As its exchange left them had the copy never been made.
+        EXPECT_EQ(ReadBytes(song), "theirs");
+        EXPECT_EQ(ReadBytes(folder / "other.mp3"), "read");
     }
 }
 
@@ -283,11 +338,11 @@ TEST_F(ExchangeCommitTest, versionsLandingAtEveryExchange_newestKeptUnderAName) 
     EXPECT_EQ(ReadBytes(folder / ".orvane-kept-1"), newest);
 }
 
-// Two other programs rewrite the song (a copy renamed over it) as fast as they can while the
-// song is replaced again and again. Whenever both are held still, the song is the newest version
-// they renamed in (or what it held before, when they renamed none), or ours made from just that
-// version; nothing is left beside it.
-TEST_F(ExchangeCommitTest, twoProgramsRewritingAtOnce_songIsAlwaysTheNewestOrOursMadeFromIt) {
+// Three other programs rewrite the song as fast as they can while the song is replaced again and
+// again: two rename a copy over it, one exchanges a copy with its name and removes what it took.
+// Whenever both are held still, the song is the newest version they renamed in (or what it held
+// before, when they renamed none), or ours made from just that version; nothing is left beside it.
+TEST_F(ExchangeCommitTest, otherProgramsRewritingAtOnce_songIsAlwaysTheNewestOrOursMadeFromIt) {
     constexpr int kReplacements = 400;
     WriteBytes(song, "w0:0");
     std::mutex renames; // orders the two writers' renames, so that "newest" is known
@@ -296,7 +351,9 @@ TEST_F(ExchangeCommitTest, twoProgramsRewritingAtOnce_songIsAlwaysTheNewestOrOur
     std::atomic<bool> stop{false};
     std::atomic<int> held{0};
     std::atomic<long> written{0};
-    auto writer = [&](int id) {
+    // exchanges: exchanges its copy with the song's name, then removes what it took, instead of
+    // renaming its copy over the song.
+    auto writer = [&](int id, bool exchanges) {
         const auto mine = folder / ("w" + std::to_string(id) + ".tmp");
         for (long n = 1; !stop; ++n) {
             if (hold) {
@@ -310,13 +367,21 @@ TEST_F(ExchangeCommitTest, twoProgramsRewritingAtOnce_songIsAlwaysTheNewestOrOur
             const std::string bytes = "w" + std::to_string(id) + ":" + std::to_string(n);
             WriteBytes(mine, bytes);
             const std::lock_guard lock(renames);
-            std::filesystem::rename(mine, song);
+            if (exchanges) {
+                ASSERT_EQ(
+                    ::renameat2(AT_FDCWD, mine.c_str(), AT_FDCWD, song.c_str(), RENAME_EXCHANGE),
+                    0);
+                std::filesystem::remove(mine);
+            } else {
+                std::filesystem::rename(mine, song);
+            }
             newest = bytes;
             ++written;
         }
     };
-    std::thread first(writer, 1);
-    std::thread second(writer, 2);
+    std::thread first(writer, 1, false);
+    std::thread second(writer, 2, false);
+    std::thread third(writer, 3, true);
 
     int ours = 0;
     int changed = 0;
@@ -334,7 +399,7 @@ TEST_F(ExchangeCommitTest, twoProgramsRewritingAtOnce_songIsAlwaysTheNewestOrOur
             EXPECT_EQ(f.Kept(), "");
         }
         hold = true;
-        while (held < 2) {
+        while (held < 3) {
             std::this_thread::yield();
         }
         {
@@ -357,6 +422,7 @@ TEST_F(ExchangeCommitTest, twoProgramsRewritingAtOnce_songIsAlwaysTheNewestOrOur
     stop = true;
     first.join();
     second.join();
+    third.join();
     std::printf("%d replacements written, %d met another version; %ld versions renamed in\n", ours,
                 changed, written.load());
 }

@@ -3,7 +3,10 @@
 // rename landing then, and file systems that cannot exchange two names.
 #include "platform/fs/FileReplacement.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace testsupport {
@@ -31,15 +34,25 @@ public:
     ScopedCommitStepHook& operator=(const ScopedCommitStepHook&) = delete;
 };
 
-// While it lives (and refused), the file system cannot exchange two names.
-class ScopedExchangeRefused {
+// While it lives, renameat2's flags are refused as refusal says (platform/fs/ExchangeCommit.h).
+class ScopedRenameRefusal {
 public:
-    explicit ScopedExchangeRefused(bool refused) {
-        platform::fs::SetRenameExchangeRefused(refused);
+    explicit ScopedRenameRefusal(std::optional<platform::fs::RenameRefusal> refusal) {
+        platform::fs::SetRenameRefusal(refusal);
     }
-    ~ScopedExchangeRefused() { platform::fs::SetRenameExchangeRefused(false); }
-    ScopedExchangeRefused(const ScopedExchangeRefused&) = delete;
-    ScopedExchangeRefused& operator=(const ScopedExchangeRefused&) = delete;
+    ~ScopedRenameRefusal() { platform::fs::SetRenameRefusal(std::nullopt); }
+    ScopedRenameRefusal(const ScopedRenameRefusal&) = delete;
+    ScopedRenameRefusal& operator=(const ScopedRenameRefusal&) = delete;
+};
+
+// While it lives (and refused), the file system cannot exchange two names: every exchange fails
+// with EINVAL.
+class ScopedExchangeRefused : public ScopedRenameRefusal {
+public:
+    explicit ScopedExchangeRefused(bool refused)
+        : ScopedRenameRefusal(
+              refused ? std::optional<platform::fs::RenameRefusal>({RENAME_EXCHANGE, EINVAL, false})
+                      : std::nullopt) {}
 };
 
 } // namespace testsupport

@@ -8,9 +8,14 @@
 #include "tags/SongFile.h"
 #include "tags/clsID3V111TagRecord.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -22,58 +27,83 @@ namespace {
 
 class MP3RewriteRaceTest : public testsupport::FormsTest {};
 
-// After each rewrite, with the other program held still, the song is the other program's newest
-// version (or what the song held before, when it renamed none), or the rewrite of just that
-// version: its bytes with the ID3v1.1 block the rewrite adds. No copy is left beside it.
-TEST_F(MP3RewriteRaceTest, anotherProgramRewritingAtOnce_songIsItsNewestOrOursMadeFromIt) {
+// How another program puts its version in place.
+enum class Writes {
+    ByRename,   // a copy renamed over the song
+    ByExchange, // a copy exchanged with the song's name, then what it took removed
+};
+
+// After each rewrite, with the other programs held still, the song is their newest version (or
+// what the song held before, when they put none in place), or the rewrite of just that version:
+// its bytes with the ID3v1.1 block the rewrite adds. No copy is left beside it, and some rewrites
+// are written.
+TEST_F(MP3RewriteRaceTest, otherProgramsRewritingAtOnce_songIsTheirNewestOrOursMadeFromIt) {
     constexpr int kRewrites = 300;
     const auto folder = temp / "ipod" / "F00";
     std::filesystem::create_directories(folder);
     MapDrive("e:", temp / "ipod");
     const auto song = folder / "S.mp3";
     const std::string block = "TAG" + std::string(tags::id3v111::kBlockLength - 3, 'b');
-    auto version = [](long n) { return Tag("") + Audio(64) + "version " + std::to_string(n); };
+    auto version = [](int id, long n) {
+        return Tag("") + Audio(64) + "version " + std::to_string(id) + ":" + std::to_string(n);
+    };
 
-    WriteBytes(song, version(0));
-    std::mutex renames;
-    std::string newest = version(0);
+    WriteBytes(song, version(0, 0));
+    std::mutex renames; // orders the writers' steps, so that "newest" is known
+    std::string newest = version(0, 0);
     std::atomic<bool> hold{false};
     std::atomic<bool> stop{false};
-    std::atomic<bool> holding{false};
+    std::atomic<int> holding{0};
     std::atomic<long> written{0};
-    std::thread other([&] {
-        const auto mine = folder / "other.tmp";
+    auto writer = [&](int id, Writes how) {
+        const auto mine = folder / ("other" + std::to_string(id) + ".tmp");
+        std::minstd_rand random(static_cast<std::minstd_rand::result_type>(id));
+        std::uniform_int_distribution<int> pause(0, 2000);
         for (long n = 1; !stop; ++n) {
             if (hold) {
-                holding = true;
+                ++holding;
                 while (hold && !stop) {
                     std::this_thread::yield();
                 }
-                holding = false;
+                --holding;
                 continue;
             }
-            WriteBytes(mine, version(n));
+            WriteBytes(mine, version(id, n));
             const std::lock_guard lock(renames);
-            std::filesystem::rename(mine, song);
-            newest = version(n);
+            if (how == Writes::ByRename) {
+                std::filesystem::rename(mine, song);
+            } else {
+                ASSERT_EQ(
+                    ::renameat2(AT_FDCWD, mine.c_str(), AT_FDCWD, song.c_str(), RENAME_EXCHANGE),
+                    0);
+                std::filesystem::remove(mine);
+            }
+            newest = version(id, n);
             ++written;
+            // A pause of random length between versions, so that rewrites land among them too.
+            std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
         }
-    });
+    };
+    std::thread renamer(writer, 1, Writes::ByRename);
+    std::thread exchanger(writer, 2, Writes::ByExchange);
 
     std::string before = newest;
     long writtenBefore = 0;
     int ours = 0;
+    int changed = 0;
     for (int i = 0; i < kRewrites && !HasFailure(); ++i) {
-        try {
-            tags::SongFile file(platform::fs::OpenPlace(R"(e:\F00\S.mp3)"));
-            if (tags::RewriteMP3Tags(file, {}, block).outcome == tags::RewriteOutcome::Written) {
-                ++ours;
-            }
-        } catch (const std::exception&) {
-            // the song met between two of the other program's steps: it is only read here
+        tags::SongFile file(platform::fs::OpenPlace(R"(e:\F00\S.mp3)"));
+        const auto result = tags::RewriteMP3Tags(file, {}, block);
+        if (result.outcome == tags::RewriteOutcome::Written) {
+            ++ours;
+        } else {
+            // The only thing the other programs can do to a rewrite: put a version in place.
+            EXPECT_EQ(result.outcome, tags::RewriteOutcome::FileChanged)
+                << "rewrite " << i << ": " << result.failure;
+            ++changed;
         }
         hold = true;
-        while (!holding) {
+        while (holding < 2) {
             std::this_thread::yield();
         }
         {
@@ -86,18 +116,26 @@ TEST_F(MP3RewriteRaceTest, anotherProgramRewritingAtOnce_songIsItsNewestOrOursMa
             const auto now = ReadBytes(song);
             EXPECT_TRUE(now == base || now == audio + block)
                 << "rewrite " << i << ": the song ends \"" << now.substr(now.size() - 20) << "\"";
-            EXPECT_FALSE(std::filesystem::exists(folder / ".orvane-new")) << "rewrite " << i;
+            const auto left = testsupport::EntryNames(folder);
+            EXPECT_EQ(
+                std::count_if(left.begin(), left.end(),
+                              [](const std::string& n) { return n.rfind(".orvane", 0) == 0; }),
+                0)
+                << "rewrite " << i;
             before = now;
             writtenBefore = written;
         }
         hold = false;
-        while (holding) {
+        while (holding > 0) {
             std::this_thread::yield();
         }
     }
     stop = true;
-    other.join();
-    std::printf("%d rewrites written; %ld versions renamed in\n", ours, written.load());
+    renamer.join();
+    exchanger.join();
+    EXPECT_GT(ours, 0) << "no rewrite was written";
+    std::printf("%d rewrites written, %d met another version; %ld versions put in place\n", ours,
+                changed, written.load());
 }
 
 } // namespace

@@ -399,6 +399,30 @@ TEST_F(frmTaggerTest, fileChangedDuringHandOver_nothingWrittenAndSaysWhy) {
     ExpectNoCopies();
 }
 
+// Another program renames a version over the song before every exchange the commit makes,
+// faster than the form can give the name back: the newest is kept under a name of its own, and
+// the reason says the file changed and names where that version is.
+TEST_F(frmTaggerTest, versionsLandingAtEveryExchange_reasonNamesTheKeptVersion) {
+    const auto file = music() / "SONG.mp3";
+    WriteBytes(file, Tag(PlainFrame("TIT2", Text("Song"))) + Audio(3000) + V1Block("Song", "", 1));
+    int landed = 0;
+    const testsupport::ScopedCommitStepHook hook([&](platform::fs::CommitStep step) {
+        if (step != platform::fs::CommitStep::AfterTakingName) {
+            WriteBytes(music() / "other.tmp", "v" + std::to_string(++landed));
+            std::filesystem::rename(music() / "other.tmp", file);
+        }
+    });
+    auto& form = HandOver(kLyric, "e:\\iPod_Control\\Music\\F01\\SONG.mp3");
+    EXPECT_EQ(form.LyricNotStoredReason(),
+              "the file changed while it was being written; another program's newest version is "
+              "kept as \\iPod_Control\\Music\\F01\\.orvane-kept-1");
+    EXPECT_EQ(ReadBytes(music() / ".orvane-kept-1"), "v" + std::to_string(landed));
+    EXPECT_EQ(ReadBytes(file), "v" + std::to_string(landed - 1));
+    EXPECT_EQ(dialogs.Count(), 0u);
+    ExpectBoxesEmpty(form);
+    ExpectNoCopies();
+}
+
 TEST_F(frmTaggerTest, saveID3V1Tag_genreBoxToByte) {
     struct Case {
         const char* genre;
