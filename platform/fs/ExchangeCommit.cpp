@@ -133,12 +133,14 @@ std::string FetchCopyBack(int folder, const std::string& copyName, const Copy& c
         if (!LookAt(folder, copyName)) {
             return {}; // nothing to put in the copy's place
         }
-        // A listing made while names change may miss one: the copy is looked for again.
+        PauseBeforeRound(round);
+        // A listing made while names change may miss one: the copy is looked for again. The
+        // name found is checked last thing before the exchange, so that little time is left for
+        // another program to give it to another entry.
         const auto where = NameOf(folder, copy.key);
         if (!where) {
             continue;
         }
-        PauseBeforeRound(round);
         if (ExchangeNames(folder, copyName, *where) == 0 &&
             !EntryIsFile(folder, copyName, copy.key)) {
             // That name was given to another entry between the listing and the exchange: it gets
@@ -155,11 +157,12 @@ std::string FetchCopyBack(int folder, const std::string& copyName, const Copy& c
 // two. An entry that did arrive is newer than all before it, and the next exchange gives it the
 // name; the older one it would have replaced comes back to the copy's name.
 //
-// Once settled: the copy, when it came back, is removed. An older version that came back is
-// removed when a rename replaced the copy, as that program's rename would have removed it. When
-// the copy still lies at another name, a program that exchanges names moved it there, or the copy
-// never held the name: what came back is that program's entry, not an older version, and it
-// takes the copy's place (FetchCopyBack). Returns the name a version was kept at, if any.
+// Once settled: the copy, when it came back, is removed. Otherwise what came back takes the
+// copy's place (FetchCopyBack): the name of a program that exchanges names, which moved the copy
+// there, gets what its exchange would have given it. When a rename or a removal of another
+// program's took the copy, an older version that came back goes too, as that rename or removal
+// would have removed it; when the copy never held the name, what came back is the entry that took
+// the name, and it stays. Returns the name a version was kept at, if any.
 std::string GiveNameBack(int folder, const std::string& copyName, const std::string& name,
                          FileKey wanted, FileKey atName, const Copy& copy) {
     for (int round = 0; round < kSettleRounds; ++round) {
@@ -189,11 +192,10 @@ std::string GiveNameBack(int folder, const std::string& copyName, const std::str
             return {};
         }
         if (came == atName) {
-            if (copy.tookName && CopyReplaced(copy)) {
-                RemoveIfStill(folder, copyName, came);
-                return {};
-            }
-            return FetchCopyBack(folder, copyName, copy);
+            // Once the copy held the name, what came back is an older version, which goes with the
+            // copy when a rename or a removal of another program's takes the copy.
+            return FetchCopyBack(folder, copyName, copy,
+                                 copy.tookName ? std::optional<FileKey>(came) : std::nullopt);
         }
         atName = wanted;
         wanted = came;

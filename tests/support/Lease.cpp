@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +16,7 @@ namespace testsupport {
 namespace {
 
 // What the child reports: the step that failed (0 when the lease is held) and its errno.
-enum Step : int { kHeld = 0, kOpen = 1, kSignal = 2, kLease = 3 };
+enum Step : int { kHeld = 0, kOpen = 1, kSignal = 2, kLease = 3, kStdio = 4, kClose = 5 };
 struct Report {
     int step;
     int err;
@@ -24,18 +25,67 @@ struct Report {
 // Only a broken child makes the parent wait this long for its report.
 constexpr int kReportWaitMs = 10000;
 
-[[noreturn]] void RunChild(const char* file, int out) {
+// The child's descriptor of its report pipe: the first after standard input, output and error.
+constexpr int kReportFd = 3;
+
+// Points standard input, output and error at /dev/null; false (errno set) when it cannot.
+bool QuietStdio() {
+    const int null = ::open("/dev/null", O_RDWR | O_NOCTTY);
+    if (null < 0) {
+        return false;
+    }
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::dup2(null, fd) < 0) {
+            return false;
+        }
+    }
+    if (null > STDERR_FILENO) {
+        ::close(null);
+    }
+    return true;
+}
+
+// Closes every descriptor above kReportFd; maxFds: the parent's limit, for a kernel without
+// close_range. False (errno set) when it cannot.
+bool CloseOthers(long maxFds) {
+    if (::close_range(kReportFd + 1, ~0U, 0) == 0) {
+        return true;
+    }
+    if (errno != ENOSYS) {
+        return false;
+    }
+    for (long fd = kReportFd + 1; fd < maxFds; ++fd) {
+        ::close(static_cast<int>(fd));
+    }
+    return true;
+}
+
+// The child's whole life. It dies with the thread that forked it (the test's) and keeps none of
+// the test's descriptors but its report pipe: a test process that is killed leaves no holder
+// behind, and its output ends when it does.
+[[noreturn]] void RunChild(const char* file, int out, pid_t parent, long maxFds) {
     // Between fork and exit only async-signal-safe calls.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) { // the parent died before prctl
+        ::_exit(1);
+    }
+    if (::dup2(out, kReportFd) < 0) {
+        ::_exit(1);
+    }
     Report report{kHeld, 0};
-    const int fd = ::open(file, O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    int fd = -1;
+    if (!QuietStdio()) {
+        report = {kStdio, errno};
+    } else if (!CloseOthers(maxFds)) {
+        report = {kClose, errno};
+    } else if ((fd = ::open(file, O_RDWR | O_CLOEXEC | O_NOCTTY)) < 0) {
         report = {kOpen, errno};
     } else if (::signal(SIGIO, SIG_IGN) == SIG_ERR) { // the break notice would kill
         report = {kSignal, errno};
     } else if (::fcntl(fd, F_SETLEASE, F_WRLCK) != 0) {
         report = {kLease, errno};
     }
-    (void)!::write(out, &report, sizeof report);
+    (void)!::write(kReportFd, &report, sizeof report);
     if (report.step != kHeld) {
         ::_exit(1);
     }
@@ -54,10 +104,11 @@ LeaseHolder::LeaseHolder(const std::filesystem::path& file) {
         return;
     }
     const std::string path = file.string();
+    const pid_t parent = ::getpid();
+    const long maxFds = ::sysconf(_SC_OPEN_MAX);
     pid_ = ::fork();
     if (pid_ == 0) {
-        ::close(pipeFds[0]);
-        RunChild(path.c_str(), pipeFds[1]);
+        RunChild(path.c_str(), pipeFds[1], parent, maxFds);
     }
     ::close(pipeFds[1]);
     if (pid_ < 0) {
@@ -86,6 +137,12 @@ LeaseHolder::LeaseHolder(const std::filesystem::path& file) {
         break;
     case kLease:
         refusal_ = "F_SETLEASE F_WRLCK: ";
+        break;
+    case kStdio:
+        refusal_ = "the lease holder's /dev/null: ";
+        break;
+    case kClose:
+        refusal_ = "the lease holder's close_range: ";
         break;
     default:
         refusal_ = "the lease holder sent no report";

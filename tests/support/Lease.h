@@ -5,6 +5,10 @@
 // the lease (up to the system's lease-break time) or, when it may not block, fails with
 // EWOULDBLOCK.
 //
+// The child dies with the thread that starts it (so a killed test leaves no holder behind) and
+// keeps none of the test's descriptors: its standard input, output and error are /dev/null, so
+// a reader of the test's output sees its end when the test ends.
+//
 // A write lease is only granted while no other descriptor of the file is open anywhere: the
 // test holds none when it starts the holder (DescriptorsOf tells).
 #include <sys/types.h>

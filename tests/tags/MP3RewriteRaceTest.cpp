@@ -35,10 +35,11 @@ enum class Writes {
 
 // After each rewrite, with the other programs held still, the song is their newest version (or
 // what the song held before, when they put none in place), or the rewrite of just that version:
-// its bytes with the ID3v1.1 block the rewrite adds. No copy is left beside it, and some rewrites
-// are written.
+// its bytes with the ID3v1.1 block the rewrite adds. No copy is left beside it, and a rewrite
+// made while they are held still is written.
 TEST_F(MP3RewriteRaceTest, otherProgramsRewritingAtOnce_songIsTheirNewestOrOursMadeFromIt) {
     constexpr int kRewrites = 300;
+    constexpr int kQuietEvery = 10;
     const auto folder = temp / "ipod" / "F00";
     std::filesystem::create_directories(folder);
     MapDrive("e:", temp / "ipod");
@@ -91,21 +92,31 @@ TEST_F(MP3RewriteRaceTest, otherProgramsRewritingAtOnce_songIsTheirNewestOrOursM
     long writtenBefore = 0;
     int ours = 0;
     int changed = 0;
+    const auto holdWriters = [&] {
+        hold = true;
+        while (holding < 2) {
+            std::this_thread::yield();
+        }
+    };
     for (int i = 0; i < kRewrites && !HasFailure(); ++i) {
+        // Now and then a rewrite while the others are held still: it is written.
+        const bool quiet = i % kQuietEvery == kQuietEvery - 1;
+        if (quiet) {
+            holdWriters();
+        }
         tags::SongFile file(platform::fs::OpenPlace(R"(e:\F00\S.mp3)"));
         const auto result = tags::RewriteMP3Tags(file, {}, block);
-        if (result.outcome == tags::RewriteOutcome::Written) {
-            ++ours;
-        } else {
+        if (quiet) {
+            EXPECT_EQ(result.outcome, tags::RewriteOutcome::Written)
+                << "rewrite " << i << " with the others held: " << result.failure;
+        } else if (result.outcome != tags::RewriteOutcome::Written) {
             // The only thing the other programs can do to a rewrite: put a version in place.
             EXPECT_EQ(result.outcome, tags::RewriteOutcome::FileChanged)
                 << "rewrite " << i << ": " << result.failure;
             ++changed;
         }
-        hold = true;
-        while (holding < 2) {
-            std::this_thread::yield();
-        }
+        ours += result.outcome == tags::RewriteOutcome::Written ? 1 : 0;
+        holdWriters();
         {
             const std::lock_guard lock(renames);
             const auto base = written == writtenBefore ? before : newest;
@@ -133,9 +144,9 @@ TEST_F(MP3RewriteRaceTest, otherProgramsRewritingAtOnce_songIsTheirNewestOrOursM
     stop = true;
     renamer.join();
     exchanger.join();
-    EXPECT_GT(ours, 0) << "no rewrite was written";
-    std::printf("%d rewrites written, %d met another version; %ld versions put in place\n", ours,
-                changed, written.load());
+    std::printf("%d rewrites written (%d with the others held), %d met another version; %ld "
+                "versions put in place\n",
+                ours, kRewrites / kQuietEvery, changed, written.load());
 }
 
 } // namespace
