@@ -9,7 +9,8 @@
 # bus, the socket of the demo's own bus too). The user's own desktop settings are never touched.
 #
 # The demo ends with status 0 when Orvane's window is closed, and on Ctrl+C or SIGTERM, which
-# close Orvane as its window's close button does before Xvfb and the demo's bus end.
+# close Orvane as its window's close button does before Xvfb and the demo's bus end. A second
+# Ctrl+C or SIGTERM while Orvane closes ends it, Xvfb and the bus at once (status 130 or 143).
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -132,12 +133,35 @@ fi
 # terminal: Ctrl+C reaches only this script, not Xvfb or the bus under Orvane. On Ctrl+C (or
 # SIGTERM, or the terminal's hang-up) the script asks Orvane to close with SIGTERM, which Orvane
 # takes as the close of its windows, and waits for it; Xvfb and the bus end after Orvane, as
-# they do when its window is closed. The program's process id lies in the runtime folder.
+# they do when its window is closed. A second such signal while Orvane closes (an Orvane that
+# hangs never does) ends Orvane and every process of its session at once with SIGKILL; the demo
+# then ends with 128 plus that signal's number (130 for Ctrl+C, 143 for SIGTERM). The program's
+# process id lies in the runtime folder.
 pidfile="$runtime/orvane.pid"
 rm -f "$pidfile"
 pid=""     # Orvane's, once it runs
+chain=""   # the session's first process (its id is the session's), once started
+reaped=0   # the session's first process has been waited for: its id may be anyone's now
 closing=0  # a close was asked for
 told=0
+ended=""   # the demo's status, once the session was ended at once
+killed=()  # the processes ended at once
+# The session's processes still running (not the ones ended and not yet reaped), into the
+# array session. Read from /proc by the shell itself: a signal to the terminal's process group
+# would end a subshell half-way.
+session=()
+list_session() {
+  local stat line fields
+  session=()
+  [ -n "$chain" ] || return 0
+  for stat in /proc/[0-9]*/stat; do
+    read -r line 2>/dev/null <"$stat" || continue
+    read -r -a fields <<<"${line##*) }" # state, parent, group, session, ...
+    if [ "${fields[3]:-}" = "$chain" ] && [ "${fields[0]:-}" != Z ]; then
+      session+=("${stat//[^0-9]/}")
+    fi
+  done
+}
 close_orvane() {
   closing=1
   [ -n "$pid" ] || return 0 # asked as soon as it runs
@@ -147,44 +171,78 @@ close_orvane() {
     echo "Closing Orvane, as its window's close button does." 2>/dev/null || true
   fi
 }
-trap close_orvane INT TERM HUP
+# SIGKILL to the session's process group (its processes forking now included) and to each of
+# its processes, in whichever group.
+kill_session() {
+  [ -n "$chain" ] || return 0 # ended as soon as it starts
+  list_session
+  killed+=("${session[@]}")
+  [ "$reaped" = 1 ] || kill -KILL -- "-$chain" "$chain" 2>/dev/null || true
+  [ "${#session[@]}" = 0 ] || kill -KILL "${session[@]}" 2>/dev/null || true
+}
+# shellcheck disable=SC2317 # run by the traps below
+on_signal() { # the signal's number
+  if [ "$closing" = 0 ]; then
+    close_orvane
+    return 0
+  fi
+  if [ -z "$ended" ]; then
+    ended=$((128 + $1))
+    echo "Ending Orvane and what runs under it at once." 2>/dev/null || true
+  fi
+  kill_session
+}
+trap 'on_signal 1' HUP
+trap 'on_signal 2' INT
+trap 'on_signal 15' TERM
 # shellcheck disable=SC2016 # $$ and $1, $2 are the inner shell's
 setsid -w "${launch[@]}" sh -c 'echo $$ >"$1" && exec "$2"' orvane "$pidfile" "$program/orvane" &
 chain=$!
-while kill -0 "$chain" 2>/dev/null; do
-  if [ -z "$pid" ]; then
-    pid=$(cat "$pidfile" 2>/dev/null || true)
-    if [ -z "$pid" ]; then
-      sleep 0.1 # Orvane is still to come
-      continue
-    fi
-    [ "$closing" = 0 ] || close_orvane
-  fi
-  # Returns when the chain ends or a signal comes.
-  wait "$chain" || true
-done
+[ -z "$ended" ] || kill_session
+# The shell's own wait returns as soon as a signal comes, and a sleep here is ended by Ctrl+C.
+# The shell's note of a chain ended at once ("Killed") is kept from the terminal.
 status=0
-wait "$chain" || status=$?
-# Xvfb and the bus were told to end when Orvane ended; the demo ends once they are gone (and
-# whatever else of the session is left: after 5 s it is told to end too). The session's
-# processes are read from /proc.
-session_processes() {
-  local stat line fields
-  for stat in /proc/[0-9]*/stat; do
-    read -r line 2>/dev/null <"$stat" || continue
-    read -r -a fields <<<"${line##*) }" # state, parent, group, session, ...
-    [ "${fields[3]:-}" != "$chain" ] || echo "${stat//[^0-9]/}"
+{
+  while kill -0 "$chain" 2>/dev/null; do
+    if [ -z "$pid" ]; then
+      pid=$(cat "$pidfile" 2>/dev/null || true)
+      if [ -z "$pid" ]; then
+        sleep 0.1 || true # Orvane is still to come
+        continue
+      fi
+      [ "$closing" = 0 ] || [ -n "$ended" ] || close_orvane
+    fi
+    # Returns when the chain ends or a signal comes.
+    wait "$chain" || true
   done
-}
-for _ in $(seq 100); do
-  [ -n "$(session_processes)" ] || break
-  sleep 0.05
+  wait "$chain" || status=$?
+} 2>/dev/null
+reaped=1
+# Xvfb and the bus were told to end when Orvane ended; the demo ends once they are gone (and
+# whatever else of the session is left: after 5 s it is told to end too).
+for ((i = 0; i < 100; i++)); do
+  list_session
+  [ "${#session[@]}" != 0 ] || break
+  [ -z "$ended" ] || kill_session
+  sleep 0.05 || true
 done
-for left in $(session_processes); do
-  kill -TERM "$left" 2>/dev/null || true
-done
-# Asked to close before its own handling was in place, Orvane ends by the signal itself.
-if [ "$closing" = 1 ] && [ "$status" = 143 ]; then
+list_session
+[ "${#session[@]}" = 0 ] || kill -TERM "${session[@]}" 2>/dev/null || true
+if [ -n "$ended" ]; then
+  # Xvfb ended at once leaves its display's lock and socket in /tmp, and xvfb-run its folder.
+  for lock in /tmp/.X*-lock; do
+    read -r owner 2>/dev/null <"$lock" || continue
+    for gone in "${killed[@]}"; do
+      if [ "$owner" = "$gone" ]; then
+        display=${lock#/tmp/.X}
+        rm -f "$lock" "/tmp/.X11-unix/X${display%-lock}"
+      fi
+    done
+  done
+  rm -rf "$runtime/tmp"/xvfb-run.*
+  status=$ended
+elif [ "$closing" = 1 ] && [ "$status" = 143 ]; then
+  # Asked to close before its own handling was in place, Orvane ends by the signal itself.
   status=0
 fi
 exit "$status"

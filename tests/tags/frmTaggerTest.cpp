@@ -423,6 +423,54 @@ TEST_F(frmTaggerTest, versionsLandingAtEveryExchange_reasonNamesTheKeptVersion) 
     ExpectNoCopies();
 }
 
+// A program that replaces the song by exchanging a version of its own with the song's name, just
+// after the form's copy took the name: the song holds that program's version, and its own name
+// holds the version the form read, as its exchange left them had the form written nothing. When
+// it then removes its own name, its version stays and survives the next rewrite in the folder.
+TEST_F(frmTaggerTest, programExchangingItsVersionIn_songKeepsItsVersionAndItsNameTheOneRead) {
+    const auto file = music() / "SONG.mp3";
+    const auto theirsName = music() / "swap.tmp";
+    const auto read = Tag(PlainFrame("TIT2", Text("Song"))) + Audio(3000) + V1Block("Song", "", 1);
+    const auto theirs = Tag(PlainFrame("TIT2", Text("Theirs"))) + Audio(3000);
+    for (const bool removesItsName : {false, true}) {
+        SCOPED_TRACE(removesItsName ? "then removes its name" : "keeps its name");
+        WriteBytes(file, read);
+        std::filesystem::remove(theirsName);
+        dialogs.Clear();
+        {
+            const testsupport::ScopedCommitStepHook hook([&](platform::fs::CommitStep step) {
+                if (step != platform::fs::CommitStep::AfterTakingName) {
+                    return;
+                }
+                WriteBytes(theirsName, theirs);
+                ASSERT_EQ(::renameat2(AT_FDCWD, theirsName.c_str(), AT_FDCWD, file.c_str(),
+                                      RENAME_EXCHANGE),
+                          0);
+                if (removesItsName) {
+                    std::filesystem::remove(theirsName);
+                }
+            });
+            auto& form = HandOver(kLyric, "e:\\iPod_Control\\Music\\F01\\SONG.mp3");
+            EXPECT_EQ(form.LyricNotStoredReason(), "the file changed while it was being written");
+            EXPECT_EQ(dialogs.Count(), 0u);
+        }
+        EXPECT_TRUE(ReadBytes(file) == theirs);
+        if (removesItsName) {
+            EXPECT_FALSE(std::filesystem::exists(theirsName));
+        } else {
+            EXPECT_TRUE(ReadBytes(theirsName) == read);
+        }
+        ExpectNoCopies();
+
+        // The next rewrite in the folder cleans up nothing of theirs.
+        WriteBytes(music() / "NEXT.mp3", read);
+        auto& next = HandOver(kLyric, "e:\\iPod_Control\\Music\\F01\\NEXT.mp3");
+        EXPECT_EQ(next.LyricNotStoredReason(), "");
+        EXPECT_TRUE(ReadBytes(file) == theirs);
+        std::filesystem::remove(music() / "NEXT.mp3");
+    }
+}
+
 TEST_F(frmTaggerTest, saveID3V1Tag_genreBoxToByte) {
     struct Case {
         const char* genre;
