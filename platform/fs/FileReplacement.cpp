@@ -401,11 +401,12 @@ void FileReplacement::Finish(const FileIdentity* expected) {
         case Outcome::Unsupported:
             break;
         }
-        if (expected != nullptr && !EntryIsVersion(folderFd_.Get(), name_, *expected)) {
-            Changed();
-        }
-        const auto atName = LookAt(folderFd_.Get(), name_);
-        if (expected == nullptr && atName && !S_ISREG(atName->st_mode)) {
+        if (expected != nullptr) {
+            if (!EntryIsVersion(folderFd_.Get(), name_, *expected)) {
+                Changed();
+            }
+        } else if (const auto atName = LookAt(folderFd_.Get(), name_);
+                   atName && !S_ISREG(atName->st_mode)) {
             Changed(); // never over a link, a FIFO or a folder put there meanwhile
         }
     }
