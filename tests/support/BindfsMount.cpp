@@ -1,10 +1,11 @@
 #include "support/BindfsMount.h"
 
+#include "support/MountNamespace.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/vfs.h>
@@ -41,12 +42,8 @@ BindfsMount::BindfsMount(const std::filesystem::path& from, const std::filesyste
         refusal_ = Why(kBindfs);
         return;
     }
-    if (::unshare(CLONE_NEWNS) != 0) {
-        refusal_ = Why("a mount namespace of its own");
-        return;
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        refusal_ = Why("private mounts");
+    refusal_ = EnterOwnMountNamespace();
+    if (!refusal_.empty()) {
         return;
     }
     const pid_t parent = ::getpid();

@@ -1,6 +1,7 @@
 #include "support/ReadOnlyMount.h"
 
-#include <sched.h>
+#include "support/MountNamespace.h"
+
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -9,33 +10,6 @@
 #include <string>
 
 namespace testsupport {
-namespace {
-
-// Moves the calling thread into a mount namespace of its own whose mounts never reach the
-// machine's; "" when done (now or before), else why not. unshare(CLONE_NEWNS) moves the calling
-// thread only (it gets its own copy of the file system context), so it works while other threads
-// run, and they stay where they were; threads and processes the caller starts afterwards share
-// its namespace.
-std::string EnterOwnMountNamespace() {
-    thread_local bool entered = false;
-    thread_local bool isPrivate = false;
-    if (!entered) {
-        if (::unshare(CLONE_NEWNS) != 0) {
-            return std::string("unshare(CLONE_NEWNS) refused: ") + std::strerror(errno);
-        }
-        entered = true;
-    }
-    if (!isPrivate) {
-        // Without this, a mount below a shared mount of the machine would still reach it.
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            return std::string("making the test's mounts private refused: ") + std::strerror(errno);
-        }
-        isPrivate = true;
-    }
-    return "";
-}
-
-} // namespace
 
 ScopedTmpfsMount::ScopedTmpfsMount(const std::filesystem::path& folder, std::size_t bytes)
     : folder_(folder) {

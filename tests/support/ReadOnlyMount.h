@@ -4,11 +4,11 @@
 // system refuses, Refusal() says why and the test skips.
 //
 // The mount is made in a mount namespace of the test's own (entered by the thread that mounts,
-// on its first mount, with nothing propagating back to the machine's), so it goes with the test
-// process however that ends: nothing stays mounted on the machine even when the test is killed.
-// Only that thread, and the threads and processes it starts afterwards, see the mount: the test
-// works in the thread that made it. The mount goes (detached) when the object does, whatever
-// the test saw.
+// at each mount, with nothing propagating back to the machine's: support/MountNamespace.h), so it
+// goes with the test process however that ends: nothing stays mounted on the machine even when the
+// test is killed. Only that thread, and the threads and processes it starts afterwards, see the
+// mount: the test works in the thread that made it. The mount goes (detached) when the object does,
+// whatever the test saw.
 #include <cstddef>
 #include <filesystem>
 #include <string>
