@@ -2,22 +2,20 @@
 // or put entries at the copy's name, at each step of the commit.
 #include "support/CommitHook.h"
 #include "support/FormsTest.h"
+#include "support/OtherWriters.h"
 
 #include "platform/UniqueFd.h"
 #include "platform/fs/ExchangeCommit.h"
 #include "platform/fs/FileReplacement.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace platform;
@@ -340,53 +338,17 @@ TEST_F(ExchangeCommitTest, versionsLandingAtEveryExchange_newestKeptUnderAName) 
 
 // Three other programs rewrite the song as fast as they can while the song is replaced again and
 // again: two rename a copy over it, one exchanges a copy with its name and removes what it took.
-// Whenever both are held still, the song is the newest version they renamed in (or what it held
-// before, when they renamed none), or ours made from just that version; nothing is left beside it.
+// Whenever they are held still, the song is the newest version they put in place (or what it held
+// before, when they put none), or ours made from just that version; nothing is left beside it.
 TEST_F(ExchangeCommitTest, otherProgramsRewritingAtOnce_songIsAlwaysTheNewestOrOursMadeFromIt) {
     constexpr int kReplacements = 400;
-    WriteBytes(song, "w0:0");
-    std::mutex renames; // orders the two writers' renames, so that "newest" is known
-    std::string newest = "w0:0";
-    std::atomic<bool> hold{false};
-    std::atomic<bool> stop{false};
-    std::atomic<int> held{0};
-    std::atomic<long> written{0};
-    // exchanges: exchanges its copy with the song's name, then removes what it took, instead of
-    // renaming its copy over the song.
-    auto writer = [&](int id, bool exchanges) {
-        const auto mine = folder / ("w" + std::to_string(id) + ".tmp");
-        for (long n = 1; !stop; ++n) {
-            if (hold) {
-                ++held;
-                while (hold && !stop) {
-                    std::this_thread::yield();
-                }
-                --held;
-                continue;
-            }
-            const std::string bytes = "w" + std::to_string(id) + ":" + std::to_string(n);
-            WriteBytes(mine, bytes);
-            const std::lock_guard lock(renames);
-            if (exchanges) {
-                ASSERT_EQ(
-                    ::renameat2(AT_FDCWD, mine.c_str(), AT_FDCWD, song.c_str(), RENAME_EXCHANGE),
-                    0);
-                std::filesystem::remove(mine);
-            } else {
-                std::filesystem::rename(mine, song);
-            }
-            newest = bytes;
-            ++written;
-        }
-    };
-    std::thread first(writer, 1, false);
-    std::thread second(writer, 2, false);
-    std::thread third(writer, 3, true);
+    using Writes = testsupport::OtherWriters::Writes;
+    testsupport::OtherWriters others(
+        song, {Writes::ByRename, Writes::ByRename, Writes::ByExchange},
+        [](int id, long n) { return "w" + std::to_string(id) + ":" + std::to_string(n); });
 
     int ours = 0;
     int changed = 0;
-    std::string before = newest;
-    long writtenBefore = 0;
     for (int i = 0; i < kReplacements && !HasFailure(); ++i) {
         const auto [read, bytes] = Read();
         fs::FileReplacement replacement(fs::OpenPlace(kSongPath));
@@ -398,33 +360,22 @@ TEST_F(ExchangeCommitTest, otherProgramsRewritingAtOnce_songIsAlwaysTheNewestOrO
             ++changed;
             EXPECT_EQ(f.Kept(), "");
         }
-        hold = true;
-        while (held < 3) {
-            std::this_thread::yield();
-        }
-        {
-            // What the song held before ours, had ours never been written.
-            const std::lock_guard lock(renames);
-            const auto base = written == writtenBefore ? before : newest;
-            const auto now = ReadBytes(song);
-            EXPECT_TRUE(now == base || now == "ours(" + base + ")")
-                << "replacement " << i << ": the song holds " << now << ", the newest is " << base;
-            before = now;
-            writtenBefore = written;
-        }
+        others.Hold();
+        // What the song held before ours, had ours never been written.
+        const auto base = others.Base();
+        const auto now = ReadBytes(song);
+        EXPECT_TRUE(now == base || now == "ours(" + base + ")")
+            << "replacement " << i << ": the song holds " << now << ", the newest is " << base;
+        others.Checked(now);
         const auto left = Entries();
         EXPECT_EQ(std::count_if(left.begin(), left.end(),
                                 [](const std::string& n) { return n.rfind(".orvane", 0) == 0; }),
                   0)
             << "replacement " << i;
-        hold = false;
+        others.Release();
     }
-    stop = true;
-    first.join();
-    second.join();
-    third.join();
-    std::printf("%d replacements written, %d met another version; %ld versions renamed in\n", ours,
-                changed, written.load());
+    std::printf("%d replacements written, %d met another version; %ld versions put in place\n",
+                ours, changed, others.Written());
 }
 
 } // namespace
